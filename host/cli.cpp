@@ -1,0 +1,145 @@
+#include "host/cli.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "host/frame_log.h"
+#include "host/headless.h"
+#include "host/terminal.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    // Options taking a value accept "--opt value" and "--opt=value".
+    auto value = [&](std::string_view name) -> std::optional<std::string> {
+      if (arg == name && i + 1 < args.size()) return std::string(args[++i]);
+      if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
+        return std::string(arg.substr(name.size() + 1));
+      }
+      return std::nullopt;
+    };
+    if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (const auto display = value("--display")) {
+      if (*display == "terminal") options.display = DisplayKind::kTerminal;
+      else if (*display == "window") options.display = DisplayKind::kWindow;
+      else if (*display == "headless") options.display = DisplayKind::kHeadless;
+      else {
+        error = "unknown display '" + *display + "' (terminal, window or headless)";
+        return std::nullopt;
+      }
+    } else if (const auto keys = value("--keys")) {
+      options.keys = *keys;
+    } else if (const auto frames = value("--frames")) {
+      options.frames_path = *frames;
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program& program) {
+  const std::string name(info.name);
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = ParseOptions(args, error);
+  if (!options) {
+    std::cerr << name << ": " << error << "; try --help\n";
+    return kUsageError;
+  }
+  if (options->help) {
+    std::cout << "usage: " << name
+              << " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
+              << info.summary << "\n"
+              << "  --display   where to show the PC: the terminal (default), a window, or\n"
+              << "              headless (no output, virtual time, keys from --keys)\n"
+              << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
+              << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
+              << "              character) typed 100 ms apart, wait:MS, snap:PATH(.bin .txt .json)\n"
+              << "  --frames    write a JSON line for every frame shown that changed\n";
+    return 0;
+  }
+  if (options->version) {
+    std::cout << name << " " << KB_VERSION << "\n";
+    return 0;
+  }
+
+  KeyScript script;
+  if (options->keys) {
+    const auto parsed = ParseKeyScript(*options->keys, error);
+    if (!parsed) {
+      std::cerr << name << ": " << error << "\n";
+      return kUsageError;
+    }
+    script = *parsed;
+  }
+  std::ofstream frames_file;
+  std::unique_ptr<FrameLog> frame_log;
+  if (options->frames_path) {
+    frames_file.open(*options->frames_path, std::ios::trunc);
+    if (!frames_file) {
+      std::cerr << name << ": cannot write the frame log " << *options->frames_path << "\n";
+      return kUsageError;
+    }
+    frame_log = std::make_unique<FrameLog>(frames_file);
+  }
+
+  DisplayKind kind = options->display;
+  if (kind == DisplayKind::kDefault) kind = DisplayKind::kTerminal;
+  std::unique_ptr<Display> display;
+  HeadlessDisplay* headless = nullptr;
+  if (kind == DisplayKind::kHeadless) {
+    auto owned = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
+    headless = owned.get();
+    display = std::move(owned);
+  } else if (kind == DisplayKind::kWindow) {
+    std::cerr << name << ": the window display is not part of this build; use "
+              << "--display=terminal or --display=headless\n";
+    return kUsageError;
+  } else {
+    if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
+      std::cerr << name << ": standard input and output must be a terminal; "
+                << "for scripted runs use --display=headless\n";
+      return kUsageError;
+    }
+    display = MakeTerminalDisplay(std::move(script), frame_log.get(), error);
+    if (!display) {
+      std::cerr << name << ": " << error << "\n";
+      return kUsageError;
+    }
+  }
+
+  pc::Machine machine;
+  machine.AttachDriver(display.get());
+  display->Start(machine);
+  const int code = pc::Run(machine, program);
+  machine.AttachDriver(nullptr);
+  display->Finish(machine, code);
+
+  std::cout << machine.ConsoleOutput() << std::flush;
+  if (headless != nullptr && headless->ScriptRanOut()) {
+    std::cerr << name << ": the program waits for a key and the key script has none left\n";
+  }
+  if (headless != nullptr && !headless->SnapshotError().empty()) {
+    std::cerr << name << ": " << headless->SnapshotError() << "\n";
+  }
+  return code;
+}
+
+}  // namespace host

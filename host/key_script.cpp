@@ -1,0 +1,77 @@
+#include "host/key_script.h"
+
+#include <charconv>
+#include <utility>
+
+#include "pc/keyboard.h"
+
+namespace host {
+
+std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
+  using namespace pc::key;
+  static constexpr std::pair<std::string_view, std::uint16_t> kNames[] = {
+      {"Up", kUp},       {"Down", kDown},   {"Left", kLeft},   {"Right", kRight},
+      {"PgUp", kPgUp},   {"PgDn", kPgDn},   {"Home", kHome},   {"End", kEnd},
+      {"Ins", kIns},     {"Del", kDel},     {"Enter", kEnter}, {"Esc", kEscape},
+      {"Space", kSpace}, {"Tab", kTab},     {"Backspace", kBackspace},
+  };
+  for (const auto& [key_name, word] : kNames) {
+    if (name == key_name) return word;
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (error == std::errc{} && end == name.data() + name.size() && n >= 1 && n <= 12 &&
+        name[1] != '0') {
+      return Function(n);
+    }
+  }
+  if (name.size() == 1) return ForCharacter(name[0]);
+  return std::nullopt;
+}
+
+std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error) {
+  KeyScript script;
+  pc::Micros at{};
+  std::size_t pos = 0;
+  while (true) {
+    pos = text.find_first_not_of(" \t\r\n", pos);
+    if (pos == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t\r\n", pos), text.size());
+    const std::string_view token = text.substr(pos, end - pos);
+    pos = end;
+
+    auto bad = [&](std::string_view why) {
+      error = "bad key script token '" + std::string(token) + "': " + std::string(why);
+      return std::nullopt;
+    };
+    if (token.starts_with("wait:")) {
+      const std::string_view digits = token.substr(5);
+      std::int64_t ms = 0;
+      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+      if (digits.empty() || ec != std::errc{} || ptr != digits.data() + digits.size() || ms < 0 ||
+          ms > 86'400'000) {
+        return bad("wait needs a number of milliseconds");
+      }
+      at += pc::MillisToMicros(ms);
+    } else if (token.starts_with("snap:")) {
+      const std::string_view path = token.substr(5);
+      if (!(path.ends_with(".bin") || path.ends_with(".txt") || path.ends_with(".json")) ||
+          path.size() <= 4) {
+        return bad("a snapshot path ends in .bin, .txt or .json");
+      }
+      script.events.push_back({ScriptEvent::Kind::kSnap, at, 0, std::string(path)});
+    } else if (token == "Ctrl-Break") {
+      at += kKeySpacing;
+      script.events.push_back({ScriptEvent::Kind::kCtrlBreak, at, 0, {}});
+    } else if (const auto word = KeyWordForName(token)) {
+      at += kKeySpacing;
+      script.events.push_back({ScriptEvent::Kind::kKey, at, *word, {}});
+    } else {
+      return bad("not a key name, wait:MS or snap:PATH");
+    }
+  }
+  return script;
+}
+
+}  // namespace host

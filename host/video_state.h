@@ -1,0 +1,40 @@
+// What the adapter shows at one moment, as a value the renderers work from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/video_adapter.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace host {
+
+struct VideoState {
+  pc::VideoMode mode = pc::VideoMode::kText80x25;
+  std::uint16_t display_start = 0;  // as latched at the last retrace
+  // Text mode: the 2000 cells shown, from the display start. Mode 13h: the
+  // 64000 pixels. Either way, the bytes the page hash covers.
+  std::vector<std::uint8_t> shown;
+  pc::Dac dac{};
+  int cursor_column = 1;  // from 1, in the shown page
+  int cursor_row = 1;
+  std::uint16_t cursor_shape = 0;
+  bool cursor_visible = false;
+  bool blink_on = true;
+  pc::Micros time{};
+
+  bool IsText() const { return mode == pc::VideoMode::kText80x25; }
+};
+
+VideoState SampleVideo(const pc::Machine& machine);
+
+// 64-bit FNV-1a, the frame log's hash.
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes);
+
+}  // namespace host

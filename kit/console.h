@@ -1,0 +1,115 @@
+// Text output, key input and timed waits for both programs, over BIOS int 10h
+// and 16h and the text page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <source_location>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "kit/types.h"
+#include "pc/machine.h"
+
+namespace kit {
+
+class Console {
+ public:
+  explicit Console(pc::Machine& pc) : pc_(pc) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  pc::Machine& Pc() { return pc_; }
+
+  // Runs before a program's own code: text mode if needed, screen size, the
+  // attribute under the cursor, the Ctrl-Break hook.
+  void InitConsole();
+
+  // Only when 1 <= left <= right <= columns and 1 <= top <= bottom <= rows;
+  // puts the cursor at the window's top-left.
+  void SetWindow(int left, int top, int right, int bottom);
+  void ClearWindow();
+  void DeleteLine();
+  void InsertLine();
+  // 1-based within the window; ignored outside it.
+  void MoveCursor(int column, int row);
+  void SetForeground(std::uint8_t colour);
+  void SetBackground(std::uint8_t colour);
+  void SetBright() { CurrentAttribute |= 0x08; }
+  void ClearBright() { CurrentAttribute &= 0xF7; }
+  // The text after (width - length) blanks when that is positive.
+  void WriteText(std::span<const std::uint8_t> text, int width = 0);
+  void WriteText(std::string_view text, int width = 0) { WriteText(Bytes(text), width); }
+  void NewLine();
+  bool KeyWaiting();
+  std::uint8_t GetKey();
+  void WaitMs(std::uint16_t ms);
+  [[noreturn]] void EndProgram(int code);
+  // The run-time error stop: "Runtime error 203 at SSSS:OOOO." on standard output.
+  [[noreturn]] void AbortRun(int code, std::source_location where = std::source_location::current());
+
+  // Cursor column and row within the window, from 1.
+  int WhereX() const;
+  int WhereY() const;
+
+  Attribute CurrentAttribute = 0x07;
+  bool BreakCheck = true;
+
+ private:
+  void WriteCharacter(std::uint8_t ch);
+  void LineFeed();
+  void CheckBreak();
+  void RestoreVectors();
+
+  pc::Machine& pc_;
+  int columns_ = 80;
+  int rows_ = 25;
+  int left_ = 1, top_ = 1, right_ = 80, bottom_ = 25;
+  std::uint8_t pending_scan_code_ = 0;
+  bool break_flag_ = false;
+  bool vectors_hooked_ = false;
+  pc::InterruptVector saved_break_vector_;
+};
+
+// A block of the program heap holding one T; an allocation the heap cannot
+// meet stops the program through AbortRun(203).
+template <class T>
+class HeapBlock {
+ public:
+  HeapBlock() = default;
+  static HeapBlock Allocate(Console& console, std::size_t bytes = sizeof(T),
+                            std::source_location where = std::source_location::current()) {
+    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(203, where);
+    HeapBlock block;
+    block.heap_ = &console.Pc().heap;
+    block.bytes_ = bytes;
+    block.value_ = std::make_unique<T>();
+    return block;
+  }
+  HeapBlock(HeapBlock&& other) noexcept { *this = std::move(other); }
+  HeapBlock& operator=(HeapBlock&& other) noexcept {
+    Free();
+    heap_ = std::exchange(other.heap_, nullptr);
+    bytes_ = other.bytes_;
+    value_ = std::move(other.value_);
+    return *this;
+  }
+  ~HeapBlock() { Free(); }
+
+  void Free() {
+    if (heap_ != nullptr) heap_->Free(bytes_);
+    heap_ = nullptr;
+    value_.reset();
+  }
+  T& operator*() const { return *value_; }
+  T* operator->() const { return value_.get(); }
+  explicit operator bool() const { return value_ != nullptr; }
+
+ private:
+  pc::Heap* heap_ = nullptr;
+  std::size_t bytes_ = 0;
+  std::unique_ptr<T> value_;
+};
+
+}  // namespace kit

@@ -1,0 +1,37 @@
+#include "kit/vga.h"
+
+namespace kit {
+
+void SetVideoMode(pc::Machine& pc, std::uint8_t mode) { pc.bios_video.SetMode(mode); }
+
+void SetCursorShape(pc::Machine& pc, std::uint16_t shape) { pc.bios_video.SetCursorShape(shape); }
+
+void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour) {
+  pc.Out(0x3C8, index);
+  pc.Out(0x3C9, colour.red);
+  pc.Out(0x3C9, colour.green);
+  pc.Out(0x3C9, colour.blue);
+}
+
+Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index) {
+  pc.Out(0x3C7, index);
+  Rgb colour;
+  colour.red = pc.In(0x3C9);
+  colour.green = pc.In(0x3C9);
+  colour.blue = pc.In(0x3C9);
+  return colour;
+}
+
+void SetDisplayStart(pc::Machine& pc, std::uint16_t cell) {
+  pc.OutWord(0x3D4, static_cast<std::uint16_t>((cell & 0xFF00) | 0x0C));
+  pc.OutWord(0x3D4, static_cast<std::uint16_t>((cell & 0x00FF) << 8 | 0x0D));
+}
+
+void WaitRetrace(pc::Machine& pc) {
+  while ((pc.In(0x3DA) & 0x08) == 0) {
+  }
+  while ((pc.In(0x3DA) & 0x08) != 0) {
+  }
+}
+
+}  // namespace kit

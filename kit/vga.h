@@ -1,0 +1,38 @@
+// The display adapter as both programs drive it: BIOS mode and cursor calls,
+// the DAC, the CRTC start address, the retrace wait and the two frame buffers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "pc/machine.h"
+
+namespace kit {
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+inline constexpr std::uint16_t kCursorHidden = 0x2607;
+
+// int 10h fn 00h: 03h text, 13h 320x200x256; clears memory, loads default colours.
+void SetVideoMode(pc::Machine& pc, std::uint8_t mode);
+// int 10h fn 01h: high byte start line (bit 5 hides), low byte end line.
+void SetCursorShape(pc::Machine& pc, std::uint16_t shape);
+void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour);
+Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index);
+// CRTC registers 0Ch/0Dh by word writes to 3D4h; counts character cells in text mode.
+void SetDisplayStart(pc::Machine& pc, std::uint16_t cell);
+// Returns as a vertical retrace ends: once per displayed frame.
+void WaitRetrace(pc::Machine& pc);
+
+inline std::span<std::uint8_t, pc::kTextMemoryBytes> TextMemory(pc::Machine& pc) {
+  return pc.video.TextMemory();
+}
+inline std::span<std::uint8_t, pc::kPixelMemoryBytes> PixelMemory(pc::Machine& pc) {
+  return pc.video.PixelMemory();
+}
+
+}  // namespace kit

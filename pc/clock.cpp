@@ -1,0 +1,15 @@
+#include "pc/clock.h"
+
+namespace pc {
+
+void Clock::Advance(Micros span) {
+  const Micros target = now_ + span;
+  while (next_edge_ <= target) {
+    now_ = next_edge_;
+    next_edge_ = FrameStart(++next_frame_);
+    if (on_frame_edge) on_frame_edge();
+  }
+  if (target > now_) now_ = target;
+}
+
+}  // namespace pc

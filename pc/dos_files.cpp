@@ -1,0 +1,246 @@
+#include "pc/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+namespace pc {
+
+namespace {
+
+bool IsDosCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x21 || u > 0x7E) return false;
+  return std::string_view(R"("*+,./:;<=>?[\]|)").find(c) == std::string_view::npos;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), Upper);
+  return out;
+}
+
+// The 11-character FCB form: stem padded to 8, extension padded to 3, with
+// '*' expanded to '?' to the end of its field.
+std::string FcbForm(std::string_view name) {
+  std::string fcb(11, ' ');
+  const auto dot = name.find('.');
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  auto fill = [&fcb](std::string_view part, std::size_t at, std::size_t width) {
+    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        std::fill(fcb.begin() + static_cast<long>(at + i),
+                  fcb.begin() + static_cast<long>(at + width), '?');
+        return;
+      }
+      fcb[at + i] = part[i];
+    }
+  };
+  fill(stem, 0, 8);
+  fill(ext, 8, 3);
+  return fcb;
+}
+
+// The alias parts of a long or unusual name: characters DOS forbids become
+// '_', blanks and dots vanish from the stem.
+std::string AliasPart(std::string_view part, std::size_t width) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() == width) break;
+    if (c == ' ' || c == '.') continue;
+    out += IsDosCharacter(c) ? Upper(c) : '_';
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsDosName(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (stem.empty() || stem.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  return std::ranges::all_of(stem, IsDosCharacter) && std::ranges::all_of(ext, IsDosCharacter);
+}
+
+bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
+  const std::string name_fcb = FcbForm(dos_name);
+  const std::string pattern_fcb = FcbForm(UpperCase(pattern));
+  for (std::size_t i = 0; i < 11; ++i) {
+    if (pattern_fcb[i] != '?' && pattern_fcb[i] != name_fcb[i]) return false;
+  }
+  return true;
+}
+
+std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory) {
+  std::vector<DirectoryEntry> entries;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
+    DirectoryEntry entry;
+    entry.host_name = item.path().filename().string();
+    struct stat info {};
+    // stat follows links: a link to a regular file is a file, a dangling one nothing.
+    if (::stat(item.path().c_str(), &info) == 0) {
+      entry.regular = S_ISREG(info.st_mode);
+      if (S_ISDIR(info.st_mode)) entry.attributes |= attribute::kDirectory;
+      if (entry.regular) {
+        entry.attributes |= attribute::kArchive;
+        entry.size_bytes = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), UINT32_MAX));
+      }
+    }
+    if (entry.host_name.starts_with('.')) entry.attributes |= attribute::kHidden;
+    entries.push_back(std::move(entry));
+  }
+  std::ranges::sort(entries, {}, &DirectoryEntry::host_name);
+
+  // Names that are already 8.3 keep them, first come first served; the rest
+  // (and the second of two names equal but for case) get STEM~N.EXT.
+  std::set<std::string> taken;
+  for (auto& entry : entries) {
+    if (IsDosName(entry.host_name) && taken.insert(UpperCase(entry.host_name)).second) {
+      entry.dos_name = UpperCase(entry.host_name);
+    }
+  }
+  for (auto& entry : entries) {
+    if (!entry.dos_name.empty()) continue;
+    const std::string_view host = entry.host_name;
+    const auto last_dot = host.rfind('.');
+    const bool has_ext = last_dot != std::string_view::npos && last_dot > 0;
+    std::string stem = AliasPart(has_ext ? host.substr(0, last_dot) : host, 6);
+    const std::string ext = has_ext ? AliasPart(host.substr(last_dot + 1), 3) : "";
+    if (stem.empty()) stem = "_";
+    for (int n = 1;; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      std::string name = stem.substr(0, std::min(stem.size(), 8 - tail.size())) + tail;
+      if (!ext.empty()) name += "." + ext;
+      if (taken.insert(name).second) {
+        entry.dos_name = std::move(name);
+        break;
+      }
+    }
+  }
+  return entries;
+}
+
+DosFiles::~DosFiles() {
+  for (auto& file : files_) {
+    if (file.fd >= 0) ::close(file.fd);
+  }
+}
+
+std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
+                                              std::uint8_t search_attributes) {
+  search_view_ = ReadDirectoryView(directory_);
+  search_pattern_ = std::string(pattern);
+  search_attributes_ = search_attributes;
+  search_next_ = 0;
+  return FindNext();
+}
+
+std::optional<FoundFile> DosFiles::FindNext() {
+  constexpr std::uint8_t kAlwaysFound = attribute::kReadOnly | attribute::kArchive;
+  while (search_next_ < search_view_.size()) {
+    const DirectoryEntry& entry = search_view_[search_next_++];
+    const bool wanted = (entry.attributes & ~(search_attributes_ | kAlwaysFound)) == 0;
+    const bool a_file = entry.regular || (entry.attributes & attribute::kDirectory) != 0;
+    if (wanted && a_file && MatchesPattern(entry.dos_name, search_pattern_)) {
+      return FoundFile{entry.dos_name, entry.attributes, entry.size_bytes};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
+  const std::string dos_name = UpperCase(name);
+  if (!IsDosName(dos_name)) return std::nullopt;  // no paths: the current directory only
+  const auto free_slot = std::ranges::find(files_, -1, &OpenFile::fd);
+  if (free_slot == files_.end()) return std::nullopt;  // DOS: too many open files
+
+  // The names of the last search stand until the next one, as listed.
+  if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_);
+  for (const DirectoryEntry& entry : search_view_) {
+    if (entry.dos_name != dos_name || !entry.regular) continue;
+    // O_NONBLOCK: a FIFO swapped in since the listing must not hang the open.
+    const int fd = ::open((directory_ / entry.host_name).c_str(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    *free_slot = OpenFile{};
+    free_slot->fd = fd;
+    return static_cast<std::uint16_t>(kFirstHandle + (free_slot - files_.begin()));
+  }
+  return std::nullopt;
+}
+
+DosFiles::OpenFile* DosFiles::Lookup(std::uint16_t handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandles) return nullptr;
+  OpenFile& file = files_[handle - kFirstHandle];
+  return file.fd >= 0 ? &file : nullptr;
+}
+
+std::optional<std::uint32_t> DosFiles::SeekFromEnd(std::uint16_t handle, std::int32_t offset) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return std::nullopt;
+  struct stat info {};
+  if (::fstat(file->fd, &info) != 0) return std::nullopt;
+  const std::int64_t position = static_cast<std::int64_t>(info.st_size) + offset;
+  if (position < 0 || position > UINT32_MAX) return std::nullopt;
+  file->position = static_cast<std::uint64_t>(position);
+  file->buffered = file->buffer_at = 0;
+  return static_cast<std::uint32_t>(position);
+}
+
+std::optional<std::size_t> DosFiles::Read(std::uint16_t handle, std::span<std::uint8_t> into) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return std::nullopt;
+  std::size_t done = 0;
+  while (done < into.size()) {
+    if (file->buffer_at == file->buffered) {
+      // Refill like DOS's sector buffer: one host read serves many small reads.
+      ssize_t got;
+      do {
+        got = ::pread(file->fd, file->buffer.data(), file->buffer.size(),
+                      static_cast<off_t>(file->position));
+      } while (got < 0 && errno == EINTR);
+      if (got < 0) return done > 0 ? std::optional<std::size_t>(done) : std::nullopt;
+      file->buffered = static_cast<std::size_t>(got);
+      file->buffer_at = 0;
+      if (got == 0) break;
+    }
+    const std::size_t take = std::min(into.size() - done, file->buffered - file->buffer_at);
+    std::copy_n(file->buffer.begin() + static_cast<long>(file->buffer_at), take,
+                into.begin() + static_cast<long>(done));
+    file->buffer_at += take;
+    file->position += take;
+    done += take;
+  }
+  return done;
+}
+
+bool DosFiles::Close(std::uint16_t handle) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return false;
+  ::close(file->fd);
+  file->fd = -1;
+  return true;
+}
+
+std::size_t DosFiles::OpenCount() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(files_, [](const OpenFile& f) { return f.fd >= 0; }));
+}
+
+}  // namespace pc

@@ -1,0 +1,93 @@
+// DOS file services over a host directory, shown as DOS would show it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+namespace attribute {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+}  // namespace attribute
+
+// One host directory entry under its DOS name.
+struct DirectoryEntry {
+  std::string dos_name;   // upper-case 8.3, an alias STEM~N.EXT where needed
+  std::string host_name;  // the name on the host file system
+  std::uint8_t attributes = 0;
+  bool regular = false;  // a regular file (through a symlink too): the only kind DOS sees as a file
+  std::uint32_t size_bytes = 0;
+};
+
+// Every host entry, ordered by host name byte-wise (the order a directory
+// gets when files are copied in by name), with unique DOS names.
+std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory);
+
+// True when name is already a DOS 8.3 name once upper-cased.
+bool IsDosName(std::string_view name);
+// DOS wildcard match ('*' and '?') of an upper-case 8.3 name.
+bool MatchesPattern(std::string_view dos_name, std::string_view pattern);
+
+struct FoundFile {
+  std::string name;
+  std::uint8_t attributes = 0;
+  std::uint32_t size_bytes = 0;
+};
+
+// int 21h functions 3Dh, 3Eh, 3Fh, 42h, 4Eh, 4Fh over the current directory.
+class DosFiles {
+ public:
+  explicit DosFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  const std::filesystem::path& Directory() const { return directory_; }
+
+  // 4Eh/4Fh: only entries whose attributes are all within the search
+  // attributes (besides read-only and archive) are found; non-regular files never.
+  std::optional<FoundFile> FindFirst(std::string_view pattern, std::uint8_t search_attributes);
+  std::optional<FoundFile> FindNext();
+
+  // 3Dh, read only. Opens regular files only, and never blocks.
+  std::optional<std::uint16_t> Open(std::string_view name);
+  // 42h with origin 2: the new position from the end; fails before the start.
+  std::optional<std::uint32_t> SeekFromEnd(std::uint16_t handle, std::int32_t offset);
+  // 3Fh: the number of bytes read, 0 at the end of the file.
+  std::optional<std::size_t> Read(std::uint16_t handle, std::span<std::uint8_t> into);
+  // 3Eh.
+  bool Close(std::uint16_t handle);
+  std::size_t OpenCount() const;
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    std::uint64_t position = 0;  // of the next byte handed out
+    std::array<std::uint8_t, 4096> buffer{};
+    std::size_t buffered = 0;  // bytes in buffer from buffer_at on
+    std::size_t buffer_at = 0;
+  };
+  static constexpr std::uint16_t kFirstHandle = 5;  // 0-4 are DOS's own
+  static constexpr std::size_t kHandles = 15;
+
+  OpenFile* Lookup(std::uint16_t handle);
+
+  std::filesystem::path directory_;
+  std::vector<DirectoryEntry> search_view_;
+  std::string search_pattern_;
+  std::uint8_t search_attributes_ = 0;
+  std::size_t search_next_ = 0;
+  std::array<OpenFile, kHandles> files_{};
+};
+
+}  // namespace pc

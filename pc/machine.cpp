@@ -1,0 +1,62 @@
+#include "pc/machine.h"
+
+namespace pc {
+
+Machine::Machine(MachineOptions options)
+    : dos_files(std::move(options.current_directory)), heap(options.heap_bytes) {
+  bios_video.SetMode(0x03);
+  clock.on_frame_edge = [this] { FrameEdge(); };
+}
+
+void Machine::FrameEdge() {
+  video.LatchFrame();
+  if (driver_ != nullptr) driver_->OnFrame(*this);
+}
+
+void Machine::NoteEmptyPoll() {
+  // Two empty polls with nothing but polling between them: the program waits.
+  const bool waiting = last_empty_poll_ && *last_empty_poll_ + kPollCost == clock.Now();
+  if (waiting && driver_ != nullptr) driver_->OnIdle(*this);
+  last_empty_poll_ = clock.Now();
+}
+
+std::uint16_t Machine::ReadKey() {
+  while (true) {
+    if (const auto word = PeekKey()) {
+      keyboard.Pop();
+      return *word;
+    }
+  }
+}
+
+std::optional<std::uint16_t> Machine::PeekKey() {
+  clock.Advance(kPollCost);
+  const auto word = keyboard.Peek();
+  if (word) {
+    last_empty_poll_.reset();
+  } else {
+    NoteEmptyPoll();
+  }
+  return word;
+}
+
+bool Machine::TypeKey(std::uint16_t word) { return keyboard.Push(word); }
+
+void Machine::TypeCtrlBreak() {
+  if (const InterruptVector& handler = vectors_[0x1B]) {
+    const InterruptVector call = handler;  // the handler may replace the vector
+    call();
+  }
+  keyboard.Push(key::kCtrlBreak);
+}
+
+std::uint32_t Machine::ReadTickCount() {
+  clock.Advance(kPollCost);
+  return TicksAt(clock.Now());
+}
+
+void Machine::SetVector(std::uint8_t number, InterruptVector handler) {
+  vectors_[number] = std::move(handler);
+}
+
+}  // namespace pc

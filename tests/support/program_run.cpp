@@ -1,0 +1,85 @@
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/frame_log.h"
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "pc/code_page_437.h"
+
+namespace testing_support {
+
+ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
+                       pc::MachineOptions options) {
+  std::string error;
+  auto script = host::ParseKeyScript(keys, error);
+  EXPECT_TRUE(script.has_value()) << error;
+  std::ostringstream frames;
+  host::FrameLog log(frames);
+  host::HeadlessDisplay display(script.value_or(host::KeyScript{}), &log);
+
+  ProgramRun run;
+  run.machine = std::make_unique<pc::Machine>(std::move(options));
+  run.machine->AttachDriver(&display);
+  display.Start(*run.machine);
+  run.exit_code = pc::Run(*run.machine, program);
+  run.machine->AttachDriver(nullptr);
+  display.Finish(*run.machine, run.exit_code);
+  run.frames = frames.str();
+  run.script_ran_out = display.ScriptRanOut();
+  return run;
+}
+
+std::string RowText(const pc::Machine& machine, int row) {
+  const auto text = machine.video.TextMemory();
+  std::string out;
+  for (std::size_t column = 0; column < 80; ++column) {
+    pc::AppendGlyphUtf8(out, text[static_cast<std::size_t>(row - 1) * 160 + column * 2]);
+  }
+  return out;
+}
+
+std::string PageText(const pc::Machine& machine) {
+  std::string out;
+  for (int row = 1; row <= 25; ++row) out += RowText(machine, row) + "\n";
+  return out;
+}
+
+std::string PageAttributes(const pc::Machine& machine) {
+  const auto text = machine.video.TextMemory();
+  std::string out;
+  char hex[3];
+  for (std::size_t row = 0; row < 25; ++row) {
+    for (std::size_t column = 0; column < 80; ++column) {
+      std::snprintf(hex, sizeof hex, "%02X", text[row * 160 + column * 2 + 1]);
+      out += hex;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kb-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::Write(std::string_view name, std::string_view bytes) const {
+  const std::filesystem::path file = path_ / std::string(name);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
+}  // namespace testing_support

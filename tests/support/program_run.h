@@ -1,0 +1,49 @@
+// Whole-program runs on the headless display, and plain-text views of the page
+// for expected results a person can read in a diff.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/machine.h"
+#include "pc/run.h"
+
+namespace testing_support {
+
+struct ProgramRun {
+  int exit_code = 0;
+  std::unique_ptr<pc::Machine> machine;  // as the program left it
+  std::string frames;                    // the frame log, one JSON line a frame
+  bool script_ran_out = false;
+};
+
+// Runs program on a fresh machine with the key script (the command line's
+// grammar). The script must parse: a bad one fails the calling test.
+ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
+                       pc::MachineOptions options = {});
+
+// The text page (first 4000 bytes of text memory) as 25 lines of UTF-8.
+std::string PageText(const pc::Machine& machine);
+// The attributes of the text page as 25 lines of 80 two-digit hex values.
+std::string PageAttributes(const pc::Machine& machine);
+// One row of the page, from 1, as UTF-8.
+std::string RowText(const pc::Machine& machine, int row);
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file of the given bytes and returns its path.
+  std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support
