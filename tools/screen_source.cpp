@@ -66,7 +66,7 @@ std::optional<AuthoredScreen> ParseScreenSource(std::string_view source, std::st
       bool ok = false;
       const std::vector<char32_t> chars = DecodeUtf8(line, ok);
       // "legend X HH"
-      if (!ok || chars.size() != 12 || !line.starts_with("legend ") || chars[8] != U' ') {
+      if (!ok || chars.size() != 11 || !line.starts_with("legend ") || chars[8] != U' ') {
         return fail(n, "expected 'legend <char> <hex attribute>'");
       }
       const std::string hex = line.substr(line.size() - 2);
