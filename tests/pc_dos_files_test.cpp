@@ -1,1 +1,143 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::string> Find(pc::DosFiles& dos, std::string_view pattern, std::uint8_t attributes) {
+  std::vector<std::string> names;
+  for (auto found = dos.FindFirst(pattern, attributes); found; found = dos.FindNext()) {
+    names.push_back(found->name);
+  }
+  return names;
+}
+
+TEST(DosNames, ValidEightThreeNames) {
+  struct Case {
+    std::string_view name;
+    bool valid;
+  };
+  for (const Case c : {Case{"A.ANS", true}, Case{"logo.ans", true}, Case{"12345678.ABC", true},
+                       Case{"NOEXT", true}, Case{"123456789.ANS", false}, Case{"A.ANSI", false},
+                       Case{"A.B.ANS", false}, Case{"A B.ANS", false}, Case{"A+B.ANS", false},
+                       Case{".ANS", false}, Case{"A.", false}, Case{"caf\xC3\xA9.ans", false}}) {
+    EXPECT_EQ(pc::IsDosName(c.name), c.valid) << c.name;
+  }
+}
+
+TEST(DosNames, WildcardsMatchTheFcbForm) {
+  EXPECT_TRUE(pc::MatchesPattern("A.ANS", "*.ANS"));
+  EXPECT_TRUE(pc::MatchesPattern("LONGNAME.ANS", "*.ans"));
+  EXPECT_FALSE(pc::MatchesPattern("A.ASC", "*.ANS"));
+  EXPECT_FALSE(pc::MatchesPattern("A.AN", "*.ANS"));
+  EXPECT_FALSE(pc::MatchesPattern("NOEXT", "*.ANS"));
+  EXPECT_TRUE(pc::MatchesPattern("AB.ANS", "A?.ANS"));
+  EXPECT_FALSE(pc::MatchesPattern("ABC.ANS", "A?.ANS"));
+}
+
+TEST(DosFiles, DirectoryAsDosShowsIt) {
+  TempDir dir;
+  dir.Write("logo.ans", "a");
+  dir.Write("A.ANS", "b");
+  dir.Write("a.ans", "c");  // equal to A.ANS but for case: listed under an alias
+  dir.Write("a very long name.ans", "d");
+  dir.Write("two.dots.ans", "e");
+  dir.Write("caf\xC3\xA9.ans", "f");
+  dir.Write(".hidden.ans", "g");
+  dir.Write("NOTART.TXT", "h");
+  std::filesystem::create_directory(dir.path() / "DIR.ANS");
+  ::mkfifo((dir.path() / "PIPE.ANS").c_str(), 0600);
+  std::filesystem::create_symlink(dir.path() / "missing", dir.path() / "DANGLE.ANS");
+  std::filesystem::create_symlink(dir.path() / "A.ANS", dir.path() / "LINK.ANS");
+
+  pc::DosFiles dos(dir.path());
+  std::vector<std::string> names = Find(dos, "*.ANS", pc::attribute::kArchive);
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.ANS", "AVERYL~1.ANS", "A~1.ANS", "CAF__~1.ANS",
+                                             "LINK.ANS", "LOGO.ANS", "TWODOT~1.ANS"}));
+
+  // Each alias opens the file it stands for.
+  struct Opened {
+    std::string_view dos_name;
+    char content;
+  };
+  for (const Opened o : {Opened{"A.ANS", 'b'}, Opened{"A~1.ANS", 'c'}, Opened{"averyl~1.ans", 'd'},
+                         Opened{"TWODOT~1.ANS", 'e'}, Opened{"CAF__~1.ANS", 'f'},
+                         Opened{"LINK.ANS", 'b'}}) {
+    const auto handle = dos.Open(o.dos_name);
+    ASSERT_TRUE(handle) << o.dos_name;
+    std::array<std::uint8_t, 4> buffer{};
+    EXPECT_EQ(dos.Read(*handle, buffer), 1u);
+    EXPECT_EQ(buffer[0], o.content) << o.dos_name;
+    EXPECT_TRUE(dos.Close(*handle));
+  }
+  // Directories, FIFOs (without blocking), dangling links and paths never open.
+  for (const std::string_view name : {"DIR.ANS", "PIPE.ANS", "DANGLE.ANS", "../A.ANS", "X/A.ANS",
+                                      "NOSUCH.ANS", ""}) {
+    EXPECT_FALSE(dos.Open(name)) << name;
+  }
+  EXPECT_EQ(dos.OpenCount(), 0u);
+  // Hidden files and directories appear only when the search asks for them.
+  names = Find(dos, "*.ANS", pc::attribute::kHidden | pc::attribute::kDirectory);
+  EXPECT_NE(std::ranges::find(names, "DIR.ANS"), names.end());
+  EXPECT_NE(std::ranges::find(names, "HIDDEN~1.ANS"), names.end());
+  EXPECT_EQ(std::ranges::find(names, "PIPE.ANS"), names.end());
+}
+
+TEST(DosFiles, SeekFromTheEndAndReadInPieces) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 10'000; ++i) content += static_cast<char>('a' + i % 26);
+  dir.Write("BIG.DAT", content);
+  pc::DosFiles dos(dir.path());
+  const auto handle = dos.Open("BIG.DAT");
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(dos.SeekFromEnd(*handle, -128), 10'000u - 128);
+  std::array<std::uint8_t, 200> buffer{};
+  EXPECT_EQ(dos.Read(*handle, buffer), 128u);
+  EXPECT_EQ(buffer[0], content[10'000 - 128]);
+  EXPECT_EQ(dos.Read(*handle, buffer), 0u);
+  EXPECT_FALSE(dos.SeekFromEnd(*handle, -10'001));  // before the start fails
+  EXPECT_EQ(dos.SeekFromEnd(*handle, -10'000), 0u);
+  std::string read_back;
+  std::array<std::uint8_t, 1> one{};
+  while (dos.Read(*handle, one) == 1u) read_back += static_cast<char>(one[0]);
+  EXPECT_EQ(read_back, content);
+  EXPECT_TRUE(dos.Close(*handle));
+  EXPECT_FALSE(dos.Close(*handle));
+  EXPECT_FALSE(dos.Read(*handle, one));
+}
+
+TEST(DosFiles, AFileGoneAfterListingFailsToOpen) {
+  TempDir dir;
+  dir.Write("GONE.ANS", "x");
+  pc::DosFiles dos(dir.path());
+  EXPECT_EQ(Find(dos, "*.ANS", pc::attribute::kArchive), std::vector<std::string>{"GONE.ANS"});
+  std::filesystem::remove(dir.path() / "GONE.ANS");
+  EXPECT_FALSE(dos.Open("GONE.ANS"));
+  // A FIFO swapped in under the listed name is refused without blocking.
+  ::mkfifo((dir.path() / "GONE.ANS").c_str(), 0600);
+  EXPECT_FALSE(dos.Open("GONE.ANS"));
+}
+
+TEST(Heap, AllocationsRoundToEightAndStopAtCapacity) {
+  pc::Heap heap(100);
+  EXPECT_TRUE(heap.Allocate(70));  // 72
+  EXPECT_EQ(heap.UsedBytes(), 72u);
+  EXPECT_FALSE(heap.Allocate(30));  // 32 more would pass 100
+  EXPECT_TRUE(heap.Allocate(24));
+  heap.Free(70);
+  EXPECT_EQ(heap.UsedBytes(), 24u);
+}
+
+}  // namespace
