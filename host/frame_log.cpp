@@ -25,10 +25,10 @@ std::string FrameLog::Line(const VideoState& state) {
 }
 
 void FrameLog::Present(const VideoState& state) {
-  std::string body = Body(state);
-  if (last_ == body) return;
-  out_ << "{\"t\": " << state.time.count / 1000 << ", " << body << '\n';
-  last_ = std::move(body);
+  // Comparing the bytes is far cheaper than hashing them on every frame.
+  if (last_ && SamePicture(*last_, state)) return;
+  out_ << Line(state) << '\n';
+  last_ = state;
 }
 
 }  // namespace host

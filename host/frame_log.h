@@ -20,7 +20,7 @@ class FrameLog {
 
  private:
   std::ostream& out_;
-  std::optional<std::string> last_;  // the line without its time
+  std::optional<VideoState> last_;
 };
 
 }  // namespace host

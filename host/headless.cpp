@@ -26,13 +26,21 @@ void HeadlessDisplay::Deliver(pc::Machine& machine, bool all) {
 }
 
 void HeadlessDisplay::OnFrame(pc::Machine& machine) {
-  if (frame_log_ != nullptr) frame_log_->Present(SampleVideo(machine));
+  if (frame_log_ != nullptr) {
+    SampleVideo(machine, frame_);
+    frame_log_->Present(frame_);
+  }
   Deliver(machine, false);
 }
 
 void HeadlessDisplay::OnIdle(pc::Machine& machine) {
   // Waiting costs nothing in virtual time: jump to the next event.
   if (next_event_ == script_.events.size()) {
+    // A trailing wait still runs before the script counts as used up.
+    if (machine.Now() < script_.end) {
+      machine.Delay(script_.end - machine.Now());
+      return;
+    }
     ran_out_ = true;
     machine.Exit(kScriptRanOut);
   }

@@ -34,6 +34,7 @@ class HeadlessDisplay : public Display {
   FrameLog* frame_log_;
   std::size_t next_event_ = 0;
   bool ran_out_ = false;
+  VideoState frame_;  // reused for every frame edge
   std::string snapshot_error_;
 };
 

@@ -71,6 +71,7 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       return bad("not a key name, wait:MS or snap:PATH");
     }
   }
+  script.end = at;
   return script;
 }
 

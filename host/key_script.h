@@ -24,6 +24,7 @@ inline constexpr pc::Micros kKeySpacing = pc::MillisToMicros(100);
 
 struct KeyScript {
   std::vector<ScriptEvent> events;  // in time order
+  pc::Micros end{};                 // the timeline's end, after any trailing wait
 };
 
 // Tokens separated by blanks: key names (Up Down Left Right PgUp PgDn Home End

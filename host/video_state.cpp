@@ -1,12 +1,25 @@
 #include "host/video_state.h"
 
+#include <algorithm>
+
 #include "pc/machine.h"
 
 namespace host {
 
 VideoState SampleVideo(const pc::Machine& machine) {
-  const pc::VideoAdapter& video = machine.video;
   VideoState state;
+  SampleVideo(machine, state);
+  return state;
+}
+
+bool SamePicture(const VideoState& a, const VideoState& b) {
+  return a.mode == b.mode && a.display_start == b.display_start &&
+         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row &&
+         a.cursor_visible == b.cursor_visible && a.dac == b.dac && a.shown == b.shown;
+}
+
+void SampleVideo(const pc::Machine& machine, VideoState& state) {
+  const pc::VideoAdapter& video = machine.video;
   state.mode = video.Mode();
   state.display_start = video.LatchedDisplayStart();
   state.dac = video.DacEntries();
@@ -16,13 +29,11 @@ VideoState SampleVideo(const pc::Machine& machine) {
   if (state.IsText()) {
     // The CRTC counts cells and wraps within the 16 K cells of text memory.
     const auto text = video.TextMemory();
+    const std::size_t from = state.display_start % (pc::kTextMemoryBytes / 2) * 2;
+    const std::size_t first = std::min(pc::kTextPageBytes, text.size() - from);
     state.shown.resize(pc::kTextPageBytes);
-    constexpr std::size_t kCells = pc::kTextMemoryBytes / 2;
-    for (std::size_t cell = 0; cell < 2000; ++cell) {
-      const std::size_t from = (state.display_start + cell) % kCells * 2;
-      state.shown[cell * 2] = text[from];
-      state.shown[cell * 2 + 1] = text[from + 1];
-    }
+    std::copy_n(text.begin() + static_cast<long>(from), first, state.shown.begin());
+    std::copy_n(text.begin(), pc::kTextPageBytes - first, state.shown.begin() + static_cast<long>(first));
     const int offset = static_cast<int>(video.CursorLocation()) - state.display_start;
     const bool on_page = offset >= 0 && offset < 2000;
     state.cursor_column = on_page ? offset % 80 + 1 : video.CursorLocation() % 80 + 1;
@@ -31,8 +42,8 @@ VideoState SampleVideo(const pc::Machine& machine) {
   } else {
     const auto pixels = video.PixelMemory();
     state.shown.assign(pixels.begin(), pixels.end());
+    state.cursor_visible = false;
   }
-  return state;
 }
 
 std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {

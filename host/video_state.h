@@ -33,6 +33,10 @@ struct VideoState {
 };
 
 VideoState SampleVideo(const pc::Machine& machine);
+// Samples into an existing state, reusing its buffer: no allocation per frame.
+void SampleVideo(const pc::Machine& machine, VideoState& into);
+// True when the two show the same picture (time and blink phase aside).
+bool SamePicture(const VideoState& a, const VideoState& b);
 
 // 64-bit FNV-1a, the frame log's hash.
 std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes);

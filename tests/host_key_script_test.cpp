@@ -1,1 +1,75 @@
 #include <gtest/gtest.h>
+
+#include "host/cli.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+
+namespace {
+
+TEST(KeyScript, KeysAreTyped100MsAfterThePreviousToken) {
+  std::string error;
+  const auto script = host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break", error);
+  ASSERT_TRUE(script) << error;
+  using Kind = host::ScriptEvent::Kind;
+  struct Expected {
+    Kind kind;
+    std::int64_t at_ms;
+    std::uint16_t word;
+  };
+  const std::vector<Expected> expected = {{Kind::kKey, 100, pc::key::kDown},
+                                          {Kind::kKey, 450, pc::key::kEnter},
+                                          {Kind::kSnap, 450, 0},
+                                          {Kind::kKey, 550, pc::key::Function(12)},
+                                          {Kind::kKey, 650, 0x2D78},
+                                          {Kind::kCtrlBreak, 750, 0}};
+  ASSERT_EQ(script->events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(script->events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(script->events[i].at, pc::MillisToMicros(expected[i].at_ms)) << i;
+    EXPECT_EQ(script->events[i].key_word, expected[i].word) << i;
+  }
+  EXPECT_EQ(script->events[2].path, "a.txt");
+}
+
+TEST(KeyScript, EveryNamedKey) {
+  for (const char* name : {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Ins", "Del",
+                           "F1", "F9", "F10", "F11", "Enter", "Esc", "Space", "Tab", "Backspace",
+                           "~", "Q", "7"}) {
+    EXPECT_TRUE(host::KeyWordForName(name)) << name;
+  }
+}
+
+TEST(KeyScript, BadTokensAreNamed) {
+  for (const std::string_view bad : {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x",
+                                     "snap:", "snap:x.png", "snap:.txt", "up", "\x01", "ÿ"}) {
+    std::string error;
+    EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error)) << bad;
+    EXPECT_NE(error.find("'" + std::string(bad) + "'"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+  std::string error;
+  auto options = host::ParseOptions({"--display=headless", "--keys", "Esc", "--frames=f.log"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->display, host::DisplayKind::kHeadless);
+  EXPECT_EQ(options->keys, "Esc");
+  EXPECT_EQ(options->frames_path, "f.log");
+  options = host::ParseOptions({"--display", "terminal", "--version"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->display, host::DisplayKind::kTerminal);
+  EXPECT_TRUE(options->version);
+  struct Bad {
+    std::vector<std::string_view> args;
+    std::string_view named;
+  };
+  for (const Bad& bad : {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"},
+                         Bad{{"-x"}, "'-x'"}, Bad{{"file.ans"}, "'file.ans'"},
+                         Bad{{"--keys"}, "'--keys'"}}) {
+    EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
+    EXPECT_NE(error.find(bad.named), std::string::npos) << error;
+  }
+}
+
+}  // namespace
