@@ -35,9 +35,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
     } else if (arg == "--version") {
       options.version = true;
     } else if (const auto display = value("--display")) {
-      if (*display == "terminal") options.display = DisplayKind::kTerminal;
-      else if (*display == "window") options.display = DisplayKind::kWindow;
-      else if (*display == "headless") options.display = DisplayKind::kHeadless;
+      if (*display == "terminal")
+        options.display = DisplayKind::kTerminal;
+      else if (*display == "window")
+        options.display = DisplayKind::kWindow;
+      else if (*display == "headless")
+        options.display = DisplayKind::kHeadless;
       else {
         error = "unknown display '" + *display + "' (terminal, window or headless)";
         return std::nullopt;
@@ -64,15 +67,16 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
     return kUsageError;
   }
   if (options->help) {
-    std::cout << "usage: " << name
-              << " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
-              << info.summary << "\n"
-              << "  --display   where to show the PC: the terminal (default), a window, or\n"
-              << "              headless (no output, virtual time, keys from --keys)\n"
-              << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
-              << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
-              << "              character) typed 100 ms apart, wait:MS, snap:PATH(.bin .txt .json)\n"
-              << "  --frames    write a JSON line for every frame shown that changed\n";
+    std::cout
+        << "usage: " << name
+        << " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
+        << info.summary << "\n"
+        << "  --display   where to show the PC: the terminal (default), a window, or\n"
+        << "              headless (no output, virtual time, keys from --keys)\n"
+        << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
+        << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
+        << "              character) typed 100 ms apart, wait:MS, snap:PATH(.bin .txt .json)\n"
+        << "  --frames    write a JSON line for every frame shown that changed\n";
     return 0;
   }
   if (options->version) {

@@ -10,10 +10,10 @@ namespace host {
 std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
   using namespace pc::key;
   static constexpr std::pair<std::string_view, std::uint16_t> kNames[] = {
-      {"Up", kUp},       {"Down", kDown},   {"Left", kLeft},   {"Right", kRight},
-      {"PgUp", kPgUp},   {"PgDn", kPgDn},   {"Home", kHome},   {"End", kEnd},
-      {"Ins", kIns},     {"Del", kDel},     {"Enter", kEnter}, {"Esc", kEscape},
-      {"Space", kSpace}, {"Tab", kTab},     {"Backspace", kBackspace},
+      {"Up", kUp},       {"Down", kDown}, {"Left", kLeft},           {"Right", kRight},
+      {"PgUp", kPgUp},   {"PgDn", kPgDn}, {"Home", kHome},           {"End", kEnd},
+      {"Ins", kIns},     {"Del", kDel},   {"Enter", kEnter},         {"Esc", kEscape},
+      {"Space", kSpace}, {"Tab", kTab},   {"Backspace", kBackspace},
   };
   for (const auto& [key_name, word] : kNames) {
     if (name == key_name) return word;

@@ -33,7 +33,8 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
     const std::size_t first = std::min(pc::kTextPageBytes, text.size() - from);
     state.shown.resize(pc::kTextPageBytes);
     std::copy_n(text.begin() + static_cast<long>(from), first, state.shown.begin());
-    std::copy_n(text.begin(), pc::kTextPageBytes - first, state.shown.begin() + static_cast<long>(first));
+    std::copy_n(text.begin(), pc::kTextPageBytes - first,
+                state.shown.begin() + static_cast<long>(first));
     const int offset = static_cast<int>(video.CursorLocation()) - state.display_start;
     const bool on_page = offset >= 0 && offset < 2000;
     state.cursor_column = on_page ? offset % 80 + 1 : video.CursorLocation() % 80 + 1;

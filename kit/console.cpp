@@ -70,8 +70,12 @@ void Console::MoveCursor(int column, int row) {
                                    static_cast<std::uint8_t>(y - 1));
 }
 
-int Console::WhereX() const { return pc_.bios_video.CursorColumn() + 1 - left_ + 1; }
-int Console::WhereY() const { return pc_.bios_video.CursorRow() + 1 - top_ + 1; }
+int Console::WhereX() const {
+  return pc_.bios_video.CursorColumn() + 1 - left_ + 1;
+}
+int Console::WhereY() const {
+  return pc_.bios_video.CursorRow() + 1 - top_ + 1;
+}
 
 void Console::SetForeground(std::uint8_t colour) {
   const std::uint8_t value =
@@ -101,7 +105,8 @@ void Console::WriteCharacter(std::uint8_t ch) {
       bios.Beep();
       return;
     case 8:
-      if (column > left_) bios.SetCursorPosition(static_cast<std::uint8_t>(column - 2), bios.CursorRow());
+      if (column > left_)
+        bios.SetCursorPosition(static_cast<std::uint8_t>(column - 2), bios.CursorRow());
       return;
     case 10:
       LineFeed();
@@ -136,7 +141,9 @@ void Console::NewLine() {
   CheckBreak();
 }
 
-bool Console::KeyWaiting() { return pending_scan_code_ != 0 || pc_.PeekKey().has_value(); }
+bool Console::KeyWaiting() {
+  return pending_scan_code_ != 0 || pc_.PeekKey().has_value();
+}
 
 std::uint8_t Console::GetKey() {
   std::uint8_t code;
@@ -155,7 +162,9 @@ std::uint8_t Console::GetKey() {
   return code;
 }
 
-void Console::WaitMs(std::uint16_t ms) { pc_.Delay(pc::MillisToMicros(ms)); }
+void Console::WaitMs(std::uint16_t ms) {
+  pc_.Delay(pc::MillisToMicros(ms));
+}
 
 void Console::CheckBreak() {
   if (!break_flag_) return;
@@ -190,8 +199,8 @@ void Console::AbortRun(int code, std::source_location where) {
     segment = static_cast<std::uint16_t>((segment ^ static_cast<std::uint8_t>(c)) * 0x0193);
   }
   char report[48];
-  std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
-                segment, static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
+                static_cast<unsigned>(where.line() & 0xFFFF));
   for (const char* p = report; *p != 0; ++p) pc_.ConsoleOut(static_cast<std::uint8_t>(*p));
   pc_.Exit(code);
 }

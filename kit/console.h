@@ -47,7 +47,8 @@ class Console {
   void WaitMs(std::uint16_t ms);
   [[noreturn]] void EndProgram(int code);
   // The run-time error stop: "Runtime error 203 at SSSS:OOOO." on standard output.
-  [[noreturn]] void AbortRun(int code, std::source_location where = std::source_location::current());
+  [[noreturn]] void AbortRun(int code,
+                             std::source_location where = std::source_location::current());
 
   // Cursor column and row within the window, from 1.
   int WhereX() const;

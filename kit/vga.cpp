@@ -2,9 +2,13 @@
 
 namespace kit {
 
-void SetVideoMode(pc::Machine& pc, std::uint8_t mode) { pc.bios_video.SetMode(mode); }
+void SetVideoMode(pc::Machine& pc, std::uint8_t mode) {
+  pc.bios_video.SetMode(mode);
+}
 
-void SetCursorShape(pc::Machine& pc, std::uint16_t shape) { pc.bios_video.SetCursorShape(shape); }
+void SetCursorShape(pc::Machine& pc, std::uint16_t shape) {
+  pc.bios_video.SetCursorShape(shape);
+}
 
 void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour) {
   pc.Out(0x3C8, index);

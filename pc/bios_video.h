@@ -24,8 +24,8 @@ class BiosVideo {
  public:
   explicit BiosVideo(VideoAdapter& adapter) : adapter_(adapter) {}
 
-  void SetMode(std::uint8_t mode);                  // fn 00h
-  void SetCursorShape(std::uint16_t shape);         // fn 01h
+  void SetMode(std::uint8_t mode);                                // fn 00h
+  void SetCursorShape(std::uint16_t shape);                       // fn 01h
   void SetCursorPosition(std::uint8_t column, std::uint8_t row);  // fn 02h, 0-based
   std::uint8_t CursorColumn() const { return cursor_column_; }    // fn 03h
   std::uint8_t CursorRow() const { return cursor_row_; }
@@ -33,10 +33,10 @@ class BiosVideo {
   void ScrollUp(std::uint8_t lines, std::uint8_t fill_attribute, ScrollWindow window);    // 06h
   void ScrollDown(std::uint8_t lines, std::uint8_t fill_attribute, ScrollWindow window);  // 07h
   CharacterAndAttribute ReadCharacterAndAttribute() const;  // fn 08h, at the cursor
-  void Beep() { ++beeps_; }                                  // fn 0Eh with AL = 7
-  std::uint8_t Mode() const { return mode_; }                // fn 0Fh: AL
-  std::uint8_t Columns() const { return 80; }                // fn 0Fh: AH
-  std::uint8_t RowsLessOne() const { return 24; }            // fn 1130h: DL
+  void Beep() { ++beeps_; }                                 // fn 0Eh with AL = 7
+  std::uint8_t Mode() const { return mode_; }               // fn 0Fh: AL
+  std::uint8_t Columns() const { return 80; }               // fn 0Fh: AH
+  std::uint8_t RowsLessOne() const { return 24; }           // fn 1130h: DL
   std::uint32_t BeepCount() const { return beeps_; }
 
  private:

@@ -20,7 +20,9 @@ struct Micros {
   }
 };
 
-constexpr Micros MillisToMicros(std::int64_t ms) { return Micros{ms * 1000}; }
+constexpr Micros MillisToMicros(std::int64_t ms) {
+  return Micros{ms * 1000};
+}
 
 // One ISA bus access that a program polls in a loop (3DAh, the tick byte, a
 // keyboard status check). Charging it makes every busy loop finite and the same

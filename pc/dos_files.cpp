@@ -18,7 +18,9 @@ bool IsDosCharacter(char c) {
   return std::string_view(R"("*+,./:;<=>?[\]|)").find(c) == std::string_view::npos;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
@@ -138,7 +140,7 @@ DosFiles::~DosFiles() {
 }
 
 std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
-                                              std::uint8_t search_attributes) {
+                                             std::uint8_t search_attributes) {
   search_view_ = ReadDirectoryView(directory_);
   search_pattern_ = std::string(pattern);
   search_attributes_ = search_attributes;

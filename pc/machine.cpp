@@ -40,7 +40,9 @@ std::optional<std::uint16_t> Machine::PeekKey() {
   return word;
 }
 
-bool Machine::TypeKey(std::uint16_t word) { return keyboard.Push(word); }
+bool Machine::TypeKey(std::uint16_t word) {
+  return keyboard.Push(word);
+}
 
 void Machine::TypeCtrlBreak() {
   if (const InterruptVector& handler = vectors_[0x1B]) {

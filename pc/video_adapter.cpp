@@ -148,12 +148,24 @@ Dac DefaultGraphicsDac() {
         const int lo = l[0];
         const int hi = l[4];
         switch (side) {
-          case 0: SetEntry(dac, index, up, lo, hi); break;    // blue -> magenta
-          case 1: SetEntry(dac, index, hi, lo, down); break;  // magenta -> red
-          case 2: SetEntry(dac, index, hi, up, lo); break;    // red -> yellow
-          case 3: SetEntry(dac, index, down, hi, lo); break;  // yellow -> green
-          case 4: SetEntry(dac, index, lo, hi, up); break;    // green -> cyan
-          default: SetEntry(dac, index, lo, down, hi); break; // cyan -> blue
+          case 0:
+            SetEntry(dac, index, up, lo, hi);
+            break;  // blue -> magenta
+          case 1:
+            SetEntry(dac, index, hi, lo, down);
+            break;  // magenta -> red
+          case 2:
+            SetEntry(dac, index, hi, up, lo);
+            break;  // red -> yellow
+          case 3:
+            SetEntry(dac, index, down, hi, lo);
+            break;  // yellow -> green
+          case 4:
+            SetEntry(dac, index, lo, hi, up);
+            break;  // green -> cyan
+          default:
+            SetEntry(dac, index, lo, down, hi);
+            break;  // cyan -> blue
         }
         ++index;
       }

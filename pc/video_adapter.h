@@ -9,7 +9,7 @@
 
 namespace pc {
 
-inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;  // B800:0000
+inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;   // B800:0000
 inline constexpr std::size_t kPixelMemoryBytes = 320 * 200;  // A000:0000
 inline constexpr std::size_t kDacBytes = 256 * 3;
 inline constexpr std::size_t kTextPageBytes = 80 * 25 * 2;

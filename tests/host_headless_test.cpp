@@ -65,7 +65,8 @@ TEST(Headless, SnapshotsAtTheirTimeAndOfTheFinalState) {
   std::ifstream late_file(late);
   std::stringstream late_text;
   late_text << late_file.rdbuf();
-  EXPECT_NE(late_text.str().find("\"column\": 5, \"row\": 1, \"shape\": \"0506\""), std::string::npos)
+  EXPECT_NE(late_text.str().find("\"column\": 5, \"row\": 1, \"shape\": \"0506\""),
+            std::string::npos)
       << late_text.str();
   EXPECT_NE(late_text.str().find("\"time_ms\": 500"), std::string::npos) << late_text.str();
 }

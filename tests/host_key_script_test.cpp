@@ -8,7 +8,8 @@ namespace {
 
 TEST(KeyScript, KeysAreTyped100MsAfterThePreviousToken) {
   std::string error;
-  const auto script = host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break", error);
+  const auto script =
+      host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break", error);
   ASSERT_TRUE(script) << error;
   using Kind = host::ScriptEvent::Kind;
   struct Expected {
@@ -32,9 +33,9 @@ TEST(KeyScript, KeysAreTyped100MsAfterThePreviousToken) {
 }
 
 TEST(KeyScript, EveryNamedKey) {
-  for (const char* name : {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Ins", "Del",
-                           "F1", "F9", "F10", "F11", "Enter", "Esc", "Space", "Tab", "Backspace",
-                           "~", "Q", "7"}) {
+  for (const char* name :
+       {"Up", "Down", "Left", "Right", "PgUp", "PgDn",  "Home", "End",       "Ins", "Del", "F1",
+        "F9", "F10",  "F11",  "Enter", "Esc",  "Space", "Tab",  "Backspace", "~",   "Q",   "7"}) {
     EXPECT_TRUE(host::KeyWordForName(name)) << name;
   }
 }
@@ -43,7 +44,8 @@ TEST(KeyScript, BadTokensAreNamed) {
   for (const std::string_view bad : {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x",
                                      "snap:", "snap:x.png", "snap:.txt", "up", "\x01", "ÿ"}) {
     std::string error;
-    EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error)) << bad;
+    EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error))
+        << bad;
     EXPECT_NE(error.find("'" + std::string(bad) + "'"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
@@ -51,7 +53,8 @@ TEST(KeyScript, BadTokensAreNamed) {
 
 TEST(CommandLine, OptionsAndTheirErrors) {
   std::string error;
-  auto options = host::ParseOptions({"--display=headless", "--keys", "Esc", "--frames=f.log"}, error);
+  auto options =
+      host::ParseOptions({"--display=headless", "--keys", "Esc", "--frames=f.log"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->display, host::DisplayKind::kHeadless);
   EXPECT_EQ(options->keys, "Esc");
@@ -64,9 +67,9 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     std::vector<std::string_view> args;
     std::string_view named;
   };
-  for (const Bad& bad : {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"},
-                         Bad{{"-x"}, "'-x'"}, Bad{{"file.ans"}, "'file.ans'"},
-                         Bad{{"--keys"}, "'--keys'"}}) {
+  for (const Bad& bad :
+       {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"}, Bad{{"-x"}, "'-x'"},
+        Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "'--keys'"}}) {
     EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
     EXPECT_NE(error.find(bad.named), std::string::npos) << error;
   }

@@ -58,8 +58,10 @@ TEST_F(ConsoleTest, ColourOperations) {
   for (const Case c : {Case{0x9F, 'F', 10, 0x1A}, Case{0x17, 'F', 18, 0x92},
                        Case{0x9F, 'B', 2, 0xAF}, Case{0x0F, 'B', 9, 0x1F}}) {
     console.CurrentAttribute = c.before;
-    if (c.op == 'F') console.SetForeground(c.colour);
-    else console.SetBackground(c.colour);
+    if (c.op == 'F')
+      console.SetForeground(c.colour);
+    else
+      console.SetBackground(c.colour);
     EXPECT_EQ(console.CurrentAttribute, c.after) << c.op << int{c.colour};
   }
   console.CurrentAttribute = 0x17;

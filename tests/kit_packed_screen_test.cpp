@@ -28,7 +28,8 @@ void Unpack(const std::vector<std::uint8_t>& stream, std::span<std::uint8_t> pag
 }
 
 std::pair<int, int> CellAt(const Page& page, int column, int row) {
-  const std::size_t at = static_cast<std::size_t>(row - 1) * 160 + static_cast<std::size_t>(column - 1) * 2;
+  const std::size_t at =
+      static_cast<std::size_t>(row - 1) * 160 + static_cast<std::size_t>(column - 1) * 2;
   return {page[at], page[at + 1]};
 }
 
@@ -51,13 +52,13 @@ TEST(UnpackScreen, EdgeCases) {
     std::vector<std::tuple<int, int, int, int>> cells;  // column, row, char, attribute
   };
   const std::vector<Case> cases = {
-      {"literal before any colour is black on black", {0x41}, {{1, 1, 'A', 0x00}, {2, 1, 0xB1, 0x5A}}},
+      {"literal before any colour is black on black",
+       {0x41},
+       {{1, 1, 'A', 0x00}, {2, 1, 0xB1, 0x5A}}},
       {"foreground keeps background and blink",
        {0x1B, 0x14, 0x0F, 0x41, 0x02, 0x42},
        {{1, 1, 'A', 0xCF}, {2, 1, 'B', 0xC2}}},
-      {"background keeps foreground and blink",
-       {0x1B, 0x0E, 0x17, 0x41},
-       {{1, 1, 'A', 0xFE}}},
+      {"background keeps foreground and blink", {0x1B, 0x0E, 0x17, 0x41}, {{1, 1, 'A', 0xFE}}},
       {"two blink toggles restore the attribute", {0x0C, 0x1B, 0x1B, 0x41}, {{1, 1, 'A', 0x0C}}},
       {"run length 0 writes one cell", {0x19, 0x00, 0x41}, {{1, 1, ' ', 0x00}, {2, 1, 'A', 0x00}}},
       {"run length 255 writes 256 cells",
@@ -114,8 +115,8 @@ TEST(UnpackScreen, NeverWritesPastTheDestinationOrReadsPastTheCount) {
   EXPECT_EQ(page[3998], 'A');
   // A count ending inside a run code: the cut-off code writes nothing and
   // nothing beyond the count is read.
-  for (const std::vector<std::uint8_t>& cut : {std::vector<std::uint8_t>{0x41, 0x19},
-                                               std::vector<std::uint8_t>{0x41, 0x1A, 0x05}}) {
+  for (const std::vector<std::uint8_t>& cut :
+       {std::vector<std::uint8_t>{0x41, 0x19}, std::vector<std::uint8_t>{0x41, 0x1A, 0x05}}) {
     Page small = MarkedPage();
     std::vector<std::uint8_t> exact(cut);  // exactly sized: ASan catches a read past it
     kit::UnpackScreen(exact, small, static_cast<std::uint16_t>(exact.size()));
@@ -138,10 +139,11 @@ void ExpectRoundTrip(const tools::AuthoredScreen& screen, std::optional<int> lin
     const auto& cells = screen.rows[static_cast<std::size_t>(row - 1)];
     for (int column = 1; column <= 80; ++column) {
       const auto got = CellAt(page, column, row);
-      const auto want = static_cast<std::size_t>(column) <= cells.size()
-                            ? std::make_pair(int{cells[static_cast<std::size_t>(column - 1)].character},
-                                             int{cells[static_cast<std::size_t>(column - 1)].attribute})
-                            : std::make_pair(0xB1, 0x5A);
+      const auto want =
+          static_cast<std::size_t>(column) <= cells.size()
+              ? std::make_pair(int{cells[static_cast<std::size_t>(column - 1)].character},
+                               int{cells[static_cast<std::size_t>(column - 1)].attribute})
+              : std::make_pair(0xB1, 0x5A);
       ASSERT_EQ(got, want) << "column " << column << " row " << row;
     }
   }
@@ -167,8 +169,10 @@ TEST(PackScreen, RoundTripsRandomPages) {
       const std::size_t width = random() % 81;
       // Few characters and colours, so runs of every kind occur.
       for (std::size_t c = 0; c < width; ++c) {
-        const std::uint8_t ch = std::array<std::uint8_t, 6>{0x20, 0x00, 0x18, 0xDB, 'a', 0x1B}[random() % 6];
-        const std::uint8_t attribute = std::array<std::uint8_t, 4>{0x07, 0x8F, 0x70, 0x07}[random() % 4];
+        const std::uint8_t ch =
+            std::array<std::uint8_t, 6>{0x20, 0x00, 0x18, 0xDB, 'a', 0x1B}[random() % 6];
+        const std::uint8_t attribute =
+            std::array<std::uint8_t, 4>{0x07, 0x8F, 0x70, 0x07}[random() % 4];
         const std::size_t repeat = random() % 4 == 0 ? random() % 40 : 1;
         for (std::size_t k = 0; k < repeat && c < width; ++k, ++c) {
           screen.rows[static_cast<std::size_t>(row)].push_back({ch, attribute});
@@ -202,8 +206,8 @@ TEST(ScreenSource, ParsesAndReportsErrorsByLine) {
   EXPECT_TRUE(screen->rows[1].empty());
 
   for (const std::string bad :
-       {"legend a 1E\n--- text\nHi\n--- attributes\nax\n",   // colour not in the legend
-        "legend a 1E\n--- text\nHello\n--- attributes\naa\n",  // text past its attributes
+       {"legend a 1E\n--- text\nHi\n--- attributes\nax\n",           // colour not in the legend
+        "legend a 1E\n--- text\nHello\n--- attributes\naa\n",        // text past its attributes
         "legend a 1E\n--- text\n\xE2\x82\xAC\n--- attributes\na\n",  // no code page 437 glyph
         "legend a ZZ\n--- text\n--- attributes\n", "legend a 1E\n--- text\nA\n"}) {
     EXPECT_FALSE(tools::ParseScreenSource(bad, error)) << bad;

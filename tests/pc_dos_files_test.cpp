@@ -14,7 +14,8 @@ namespace {
 
 using testing_support::TempDir;
 
-std::vector<std::string> Find(pc::DosFiles& dos, std::string_view pattern, std::uint8_t attributes) {
+std::vector<std::string> Find(pc::DosFiles& dos, std::string_view pattern,
+                              std::uint8_t attributes) {
   std::vector<std::string> names;
   for (auto found = dos.FindFirst(pattern, attributes); found; found = dos.FindNext()) {
     names.push_back(found->name);
@@ -71,9 +72,9 @@ TEST(DosFiles, DirectoryAsDosShowsIt) {
     std::string_view dos_name;
     char content;
   };
-  for (const Opened o : {Opened{"A.ANS", 'b'}, Opened{"A~1.ANS", 'c'}, Opened{"averyl~1.ans", 'd'},
-                         Opened{"TWODOT~1.ANS", 'e'}, Opened{"CAF__~1.ANS", 'f'},
-                         Opened{"LINK.ANS", 'b'}}) {
+  for (const Opened o :
+       {Opened{"A.ANS", 'b'}, Opened{"A~1.ANS", 'c'}, Opened{"averyl~1.ans", 'd'},
+        Opened{"TWODOT~1.ANS", 'e'}, Opened{"CAF__~1.ANS", 'f'}, Opened{"LINK.ANS", 'b'}}) {
     const auto handle = dos.Open(o.dos_name);
     ASSERT_TRUE(handle) << o.dos_name;
     std::array<std::uint8_t, 4> buffer{};
@@ -82,8 +83,8 @@ TEST(DosFiles, DirectoryAsDosShowsIt) {
     EXPECT_TRUE(dos.Close(*handle));
   }
   // Directories, FIFOs (without blocking), dangling links and paths never open.
-  for (const std::string_view name : {"DIR.ANS", "PIPE.ANS", "DANGLE.ANS", "../A.ANS", "X/A.ANS",
-                                      "NOSUCH.ANS", ""}) {
+  for (const std::string_view name :
+       {"DIR.ANS", "PIPE.ANS", "DANGLE.ANS", "../A.ANS", "X/A.ANS", "NOSUCH.ANS", ""}) {
     EXPECT_FALSE(dos.Open(name)) << name;
   }
   EXPECT_EQ(dos.OpenCount(), 0u);

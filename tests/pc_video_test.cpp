@@ -8,7 +8,8 @@ namespace {
 TEST(VideoAdapter, DacWritesAutoIncrementAndReadBack) {
   pc::Machine machine;
   machine.Out(0x3C8, 0xFE);
-  for (const int v : {11, 22, 33, 44, 55, 60, 1, 2, 3}) machine.Out(0x3C9, static_cast<std::uint8_t>(v));
+  for (const int v : {11, 22, 33, 44, 55, 60, 1, 2, 3})
+    machine.Out(0x3C9, static_cast<std::uint8_t>(v));
   // Three components each for FEh, FFh, then the index wraps to 00h.
   machine.Out(0x3C7, 0xFE);
   std::vector<int> read;
@@ -75,9 +76,9 @@ TEST(VideoAdapter, TextColoursUseTheirVgaDacEntries) {
     int red, green, blue;
   };
   // Brown is entry 20 with half green; the bright colours are entries 56-63.
-  for (const Case c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 42}, Case{6, 42, 21, 0},
-                       Case{7, 42, 42, 42}, Case{8, 21, 21, 21}, Case{10, 21, 63, 21},
-                       Case{14, 63, 63, 21}, Case{15, 63, 63, 63}}) {
+  for (const Case c :
+       {Case{0, 0, 0, 0}, Case{1, 0, 0, 42}, Case{6, 42, 21, 0}, Case{7, 42, 42, 42},
+        Case{8, 21, 21, 21}, Case{10, 21, 63, 21}, Case{14, 63, 63, 21}, Case{15, 63, 63, 63}}) {
     const std::size_t at = pc::TextColourDacIndex(c.colour) * 3u;
     EXPECT_EQ(dac[at], c.red) << int{c.colour};
     EXPECT_EQ(dac[at + 1], c.green) << int{c.colour};
@@ -131,13 +132,14 @@ TEST(BiosVideo, ScrollWindowsUpAndDown) {
   pc::Machine machine;
   auto text = machine.video.TextMemory();
   for (std::size_t row = 0; row < 25; ++row) {
-    for (std::size_t col = 0; col < 80; ++col) text[row * 160 + col * 2] = static_cast<std::uint8_t>('A' + row);
+    for (std::size_t col = 0; col < 80; ++col)
+      text[row * 160 + col * 2] = static_cast<std::uint8_t>('A' + row);
   }
   const pc::ScrollWindow window{12, 4, 21, 75};  // rows 13-22, columns 5-76
   machine.bios_video.ScrollUp(1, 0x1E, window);
-  EXPECT_EQ(text[12 * 160 + 4 * 2], 'A' + 13);  // row 14 moved up
-  EXPECT_EQ(text[12 * 160 + 3 * 2], 'A' + 12);  // column 4 untouched
-  EXPECT_EQ(text[12 * 160 + 76 * 2], 'A' + 12); // column 77 untouched
+  EXPECT_EQ(text[12 * 160 + 4 * 2], 'A' + 13);   // row 14 moved up
+  EXPECT_EQ(text[12 * 160 + 3 * 2], 'A' + 12);   // column 4 untouched
+  EXPECT_EQ(text[12 * 160 + 76 * 2], 'A' + 12);  // column 77 untouched
   EXPECT_EQ(text[21 * 160 + 4 * 2], 0x20);
   EXPECT_EQ(text[21 * 160 + 4 * 2 + 1], 0x1E);
   EXPECT_EQ(text[22 * 160 + 4 * 2], 'A' + 22);  // below the window untouched

@@ -89,7 +89,8 @@ std::optional<AuthoredScreen> ParseScreenSource(std::string_view source, std::st
     bool ok_attributes = false;
     const std::vector<char32_t> glyphs = DecodeUtf8(text_rows[r], ok_text);
     const std::vector<char32_t> codes = DecodeUtf8(attribute_rows[r], ok_attributes);
-    if (!ok_text || !ok_attributes) return fail(r, "row " + std::to_string(r + 1) + " is not UTF-8");
+    if (!ok_text || !ok_attributes)
+      return fail(r, "row " + std::to_string(r + 1) + " is not UTF-8");
     if (glyphs.size() > codes.size()) {
       return fail(r, "row " + std::to_string(r + 1) + " has text past its attributes");
     }
@@ -101,7 +102,8 @@ std::optional<AuthoredScreen> ParseScreenSource(std::string_view source, std::st
       }
       const char32_t glyph = c < glyphs.size() ? glyphs[c] : U' ';
       const auto byte = pc::ByteForGlyph(glyph);
-      if (!byte) return fail(r, "row " + std::to_string(r + 1) + " has a glyph outside code page 437");
+      if (!byte)
+        return fail(r, "row " + std::to_string(r + 1) + " has a glyph outside code page 437");
       screen.rows[r].push_back({*byte, attribute->second});
     }
   }
