@@ -3,29 +3,78 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "kit/console.h"
+#include "kit/types.h"
 
 namespace viewer {
 
 inline constexpr int kPageRows = 250;
+inline constexpr int kPageColumns = 80;
 // 250 rows of 80 cells in the text page's layout.
 using CellBuffer = std::array<std::uint8_t, kPageRows * 160>;
 
-class AnsiInterpreter {
+// Byte offset of cell (column, row), both from 1, within the CellBuffer.
+constexpr std::uint16_t CellOffset(std::uint16_t column, std::uint16_t row) {
+  return static_cast<std::uint16_t>((row - 1) * 160 + (column - 1) * 2);
+}
+
+inline constexpr std::uint8_t kParamSlots = 50;
+// Longest sequence text kept for drawing: one screen row.
+inline constexpr std::size_t kCollectedChars = 80;
+
+// Everything the interpreter keeps between bytes, in one record.
+struct AnsiState {
+  std::uint16_t SavedColumn = 0;
+  std::uint16_t SavedRow = 0;
+  bool InEscape = false;
+  bool Bold = false;
+  // The parameter now being collected, from 1. It stops at 51: a 51st and any
+  // later parameter is read and dropped, never stored.
+  std::uint8_t ParamCount = 0;
+  // Slots 1 to 50; slot 0 is never used.
+  std::array<std::uint8_t, kParamSlots + 1> Params{};
+  // The upper-cased bytes of the open sequence, drawn if it ends in a byte
+  // nothing understands.
+  kit::ShortString<kCollectedChars> Collected;
+  // The cursor, which the pager moves for carriage return and line feed.
+  // Commands may send it off the page; a cell written there is dropped.
+  std::uint16_t Column = 0;
+  std::uint16_t Row = 0;
+};
+
+class AnsiInterpreter : public AnsiState {
  public:
   // Colours come from and go to the console's CurrentAttribute.
   explicit AnsiInterpreter(kit::Console& console) : console_(console) {}
 
+  // Empty page, cursor at column 1, row 1, outside a sequence. Keeps the
+  // attribute, the saved cursor and the parameters.
   void StartPage();
+  // Any byte but 10 and 13, which the pager applies to the cursor itself.
   void FeedByte(std::uint8_t b);
 
   const CellBuffer& Cells() const { return cells_; }
-  // The cursor, which the pager moves for carriage return and line feed.
-  std::uint16_t Column = 0;
-  std::uint16_t Row = 0;
+  AnsiState& State() { return *this; }
+  const AnsiState& State() const { return *this; }
 
  private:
+  void ParseSequenceChar(std::uint8_t b);
+  void PutCell(std::uint8_t ch);
+  void FlushCollected();
+  void ApplyRendition();
+  // The first parameter of a move, 0 counting as 1.
+  std::uint8_t MoveCount() const;
+  void CursorUp();
+  void CursorDown();
+  void CursorRight();
+  void CursorLeft();
+  void PositionCursor();
+  void HomeCursor();
+  void SaveCursor();
+  void RestoreCursor();
+
   kit::Console& console_;
   CellBuffer cells_{};
 };

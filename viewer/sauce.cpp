@@ -1,1 +1,48 @@
 #include "viewer/sauce.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace viewer {
+
+bool IsSauceRecord(std::span<const std::uint8_t, kSauceRecordBytes> record) {
+  constexpr std::array<std::uint8_t, 5> kId = {'S', 'A', 'U', 'C', 'E'};
+  return std::equal(kId.begin(), kId.end(), record.begin());
+}
+
+void SauceReader::ClearSauce() {
+  SauceRecord.fill(0);
+  SauceComments.fill(0);
+}
+
+bool SauceReader::ReadSauce(pc::Machine& pc, std::span<const std::uint8_t> name) {
+  ClearSauce();
+  // Longer names do not fit SauceName and are no DOS name anyway.
+  if (name.empty() || name.size() > kSauceNameChars) return false;
+  std::copy(name.begin(), name.end(), SauceName.begin());
+  SauceName[name.size()] = 0;
+
+  auto& dos = pc.dos_files;
+  const auto handle =
+      dos.Open(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+  if (!handle) return false;
+
+  bool found = false;
+  if (dos.SeekFromEnd(*handle, -static_cast<std::int32_t>(kSauceRecordBytes))) {
+    const auto got = dos.Read(*handle, SauceRecord);
+    found = got && *got == kSauceRecordBytes && IsSauceRecord(SauceRecord);
+  }
+  const std::uint8_t lines = SauceCommentLines(SauceRecord);
+  if (found && lines != 0) {
+    // A count larger than the file fails the seek and leaves the comments zero.
+    const std::int32_t block = SauceCommentBlockBytes(lines);
+    if (dos.SeekFromEnd(*handle, -block)) {
+      const auto take = std::min<std::size_t>(static_cast<std::size_t>(block), kSauceCommentBytes);
+      (void)dos.Read(*handle, std::span(SauceComments).first(take));
+    }
+  }
+  dos.Close(*handle);
+  return found;
+}
+
+}  // namespace viewer
