@@ -192,8 +192,8 @@ TEST(PagerTest, Scrolling) {
       {"the last rows", Lines(260), Repeat("PgDn", 11), 226},
       {"other keys do nothing", Lines(30), "Left Right a Enter F1 Home End Down", 2},
       {"homed at the end", Lines(30) + "\x1b[H", "Down PgDn", 1},
-      {"end row below the page", Lines(240) + "\x1b[20B", Repeat("PgDn", 11) + "Down", 226},
-      {"end row wrapped above", Lines(248) + "\x1b[250A", Repeat("PgDn", 11) + "Down", 226},
+      {"end row below the page", Lines(240) + "\x1b[20B", Repeat("PgDn", 11) + "Down Up", 225},
+      {"end row wrapped above", Lines(248) + "\x1b[250A", Repeat("PgDn", 11) + "Down Up", 225},
       {"end row 0", Lines(30) + "\x1b[31A", "Down PgDn Up", 1},
   };
   for (const Case& c : cases) {
