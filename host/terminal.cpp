@@ -1,13 +1,228 @@
 #include "host/terminal.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "host/cell_encoder.h"
+#include "host/pixel_renderer.h"
+#include "host/real_time.h"
+#include "host/snapshot.h"
+#include "host/terminal_input.h"
+#include "host/terminal_io.h"
+#include "host/text_renderer.h"
+#include "host/video_state.h"
+
 namespace host {
+
+namespace {
+
+// A lone Escape is the key once nothing follows it for this long.
+constexpr pc::Micros kEscapeTimeout = pc::MillisToMicros(30);
+// Frames this far behind the wall clock are not drawn: the run catches up.
+constexpr pc::Micros kMaxLag = pc::MillisToMicros(50);
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+// Below this the picture would be a smudge.
+constexpr int kMinPixelColumns = 16;
+constexpr int kMinPixelRows = 6;
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(KeyScript script, FrameLog* frame_log, ColourDepth depth)
+      : script_(std::move(script)), frame_log_(frame_log), depth_(depth) {}
+
+  void Start(pc::Machine& machine) override {
+    session_.Open();
+    session_.Size(columns_, rows_);
+    wall_.Start(machine.Now());
+    SampleVideo(machine, frame_);
+    Present();
+  }
+
+  void OnFrame(pc::Machine& machine) override {
+    // Never ahead of the wall clock: wait for it, taking keys meanwhile.
+    while (true) {
+      const int wait_ms = wall_.MillisUntil(machine.Now());
+      if (wait_ms == 0) break;
+      TakeInput(machine, wait_ms);
+    }
+    TakeInput(machine, 0);
+    HandleSignals(machine);
+    DeliverScript(machine);
+    SampleVideo(machine, frame_);
+    if (frame_log_ != nullptr) frame_log_->Present(frame_);
+    if (wall_.Now() - machine.Now() <= kMaxLag) Present();
+  }
+
+  void OnIdle(pc::Machine& machine) override {
+    HandleSignals(machine);
+    DeliverScript(machine);
+    // The program waits for a key: sleep to the next frame or the next byte,
+    // then bring machine time up to the wall.
+    int wait_ms = wall_.MillisUntil(pc::FrameStart(machine.clock.Frame() + 1));
+    if (decoder_.Pending()) {
+      wait_ms = std::min(wait_ms, wall_.MillisUntil(last_byte_ + kEscapeTimeout));
+    }
+    TakeInput(machine, wait_ms);
+    HandleSignals(machine);
+    const pc::Micros wall = wall_.Now();
+    if (wall > machine.Now()) machine.Delay(wall - machine.Now());
+  }
+
+  void Finish(pc::Machine& machine, int exit_code) override {
+    (void)exit_code;
+    machine.video.LatchFrame();
+    SampleVideo(machine, frame_);
+    if (frame_log_ != nullptr) frame_log_->Present(frame_);
+    while (next_event_ < script_.events.size()) {
+      const ScriptEvent& event = script_.events[next_event_++];
+      if (event.kind == ScriptEvent::Kind::kSnap) WriteSnapshot(event.path, frame_);
+    }
+    session_.Close();
+    if (frame_.IsText()) {
+      // What DOS leaves for the prompt: the page down to the cursor's row.
+      VideoState shown = frame_;
+      shown.blink_on = true;
+      Picture page;
+      ComposeTextPicture(shown, depth_, page);
+      std::string out;
+      EncodeFinalPage(page, out);
+      session_.Write(out);
+    }
+  }
+
+ private:
+  void TakeInput(pc::Machine& machine, int timeout_ms) {
+    std::array<std::uint8_t, 256> buffer{};
+    const std::size_t n = session_.Read(buffer, timeout_ms);
+    const pc::Micros now = wall_.Now();
+    events_.clear();
+    for (std::size_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], events_);
+    if (n > 0) last_byte_ = now;
+    if (decoder_.Pending() && now - last_byte_ >= kEscapeTimeout) decoder_.TimedOut(events_);
+    for (const InputEvent& event : events_) {
+      switch (event.kind) {
+        case InputEvent::Kind::kKey:
+          machine.TypeKey(event.key_word);
+          break;
+        case InputEvent::Kind::kCtrlBreak:
+          machine.TypeCtrlBreak();
+          break;
+        case InputEvent::Kind::kSuspend:
+          Suspend();
+          break;
+      }
+    }
+  }
+
+  void HandleSignals(pc::Machine& machine) {
+    const PendingSignals signals = TerminalSession::TakeSignals();
+    if (signals.terminate != 0) machine.Exit(128 + signals.terminate);
+    if (signals.interrupt) machine.TypeCtrlBreak();
+    if (signals.suspend) Suspend();
+    if (signals.resize || signals.resumed) {
+      if (signals.resumed) session_.Reenter();
+      session_.Size(columns_, rows_);
+      ForgetScreen();
+    }
+  }
+
+  void Suspend() {
+    const pc::Micros before = wall_.Now();
+    session_.Suspend();
+    wall_.Skip(wall_.Now() - before);
+    session_.Size(columns_, rows_);
+    ForgetScreen();
+  }
+
+  void ForgetScreen() {
+    screen_ = TerminalScreen{};
+    notice_.clear();
+  }
+
+  void DeliverScript(pc::Machine& machine) {
+    while (next_event_ < script_.events.size()) {
+      const ScriptEvent& event = script_.events[next_event_];
+      if (event.at > machine.Now()) break;
+      ++next_event_;
+      switch (event.kind) {
+        case ScriptEvent::Kind::kKey:
+          machine.TypeKey(event.key_word);
+          break;
+        case ScriptEvent::Kind::kCtrlBreak:
+          machine.TypeCtrlBreak();
+          break;
+        case ScriptEvent::Kind::kSnap:
+          WriteSnapshot(event.path, SampleVideo(machine));
+          break;
+      }
+    }
+  }
+
+  void ShowNotice(const std::string& text) {
+    const std::string key = text + "@" + std::to_string(columns_) + "x" + std::to_string(rows_);
+    if (notice_ == key) return;
+    notice_ = key;
+    std::string out;
+    EncodeNotice(text, columns_, rows_, screen_, out);
+    session_.Write(Synchronized(out));
+  }
+
+  void Present() {
+    if (frame_.IsText()) {
+      if (columns_ < kTextColumns || rows_ < kTextRows) {
+        ShowNotice("Make the terminal at least 80x25 (now " + std::to_string(columns_) + "x" +
+                   std::to_string(rows_) + ")");
+        return;
+      }
+      ComposeTextPicture(frame_, depth_, picture_);
+    } else {
+      if (columns_ < kMinPixelColumns || rows_ < kMinPixelRows) {
+        ShowNotice("Make the terminal larger");
+        return;
+      }
+      // The picture is redrawn only when the pixels, colours or size changed.
+      if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
+        pixels_.Compose(frame_, columns_, rows_, depth_, picture_);
+        last_pixels_ = frame_.shown;
+        last_dac_ = frame_.dac;
+      }
+    }
+    notice_.clear();
+    std::string out;
+    EncodeFrame(picture_, screen_, out);
+    if (!out.empty()) session_.Write(Synchronized(out));
+  }
+
+  KeyScript script_;
+  FrameLog* frame_log_;
+  ColourDepth depth_;
+  std::size_t next_event_ = 0;
+  TerminalSession session_;
+  WallClock wall_;
+  KeyDecoder decoder_;
+  std::vector<InputEvent> events_;
+  pc::Micros last_byte_{};
+  int columns_ = kTextColumns;
+  int rows_ = kTextRows;
+  VideoState frame_;
+  Picture picture_;
+  TerminalScreen screen_;
+  PixelRenderer pixels_;
+  std::vector<std::uint8_t> last_pixels_;
+  pc::Dac last_dac_{};
+  std::string notice_;  // the notice on screen and the size it was drawn for
+};
+
+}  // namespace
 
 std::unique_ptr<Display> MakeTerminalDisplay(KeyScript script, FrameLog* frame_log,
                                              std::string& error) {
-  (void)script;
-  (void)frame_log;
-  error = "the terminal display is not built yet; use --display=headless";
-  return nullptr;
+  if (!TerminalSession::Usable(error)) return nullptr;
+  const ColourDepth depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
+  return std::make_unique<TerminalDisplay>(std::move(script), frame_log, depth);
 }
 
 }  // namespace host

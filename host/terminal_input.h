@@ -1,0 +1,45 @@
+// Terminal input bytes to BIOS key words: a byte-at-a-time decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { kKey, kCtrlBreak, kSuspend };
+  Kind kind = Kind::kKey;
+  std::uint16_t key_word = 0;  // kKey: scan code << 8 | ASCII
+  bool operator==(const InputEvent&) const = default;
+};
+
+// Knows the xterm, VT220, rxvt and Linux console forms of the cursor, editing
+// and function keys, and the kitty keyboard protocol's CSI u form. A lone
+// Escape cannot be told from the start of a sequence until no byte follows for
+// a while: the caller calls TimedOut when Pending() has stayed true ~30 ms.
+class KeyDecoder {
+ public:
+  // Appends the events this byte completes.
+  void Feed(std::uint8_t byte, std::vector<InputEvent>& out);
+  bool Pending() const { return state_ != State::kGround; }
+  // No byte came soon enough: a lone Escape is the Escape key.
+  void TimedOut(std::vector<InputEvent>& out);
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8 };
+  static constexpr int kMaxParams = 4;
+
+  void Ground(std::uint8_t byte, std::vector<InputEvent>& out);
+  void DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& out);
+  void StartSequence(State state);
+
+  State state_ = State::kGround;
+  std::array<int, kMaxParams> params_{};
+  int param_count_ = 0;     // parameters begun so far
+  bool private_ = false;    // a leader byte (< = > ?): a report, not a key
+  bool sub_param_ = false;  // after ':' until the next ';'
+  int utf8_remaining_ = 0;  // continuation bytes still to skip
+};
+
+}  // namespace host
