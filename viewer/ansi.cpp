@@ -22,21 +22,7 @@ void AnsiInterpreter::StartPage() {
   Row = 1;
 }
 
-void AnsiInterpreter::FeedByte(std::uint8_t b) {
-  if (b == 27) {
-    // ESC inside a sequence: what was collected so far is shown as text.
-    if (InEscape) FlushCollected();
-    Collected.length = 0;
-    ParamCount = 1;
-    Params[1] = 0;
-    InEscape = true;
-  } else if (InEscape) {
-    ParseSequenceChar(b);
-  } else {
-    PutCell(b);
-  }
-}
-
+// Any byte of an open sequence but ESC; FeedByte takes the common ones inline.
 void AnsiInterpreter::ParseSequenceChar(std::uint8_t b) {
   const std::uint8_t c = UpperCase(b);
   switch (c) {
@@ -71,15 +57,11 @@ void AnsiInterpreter::ParseSequenceChar(std::uint8_t b) {
       RestoreCursor();
       break;
     default:
-      if (Collected.length < kCollectedChars) Collected.chars[Collected.length++] = c;
+      Collect(c);
       if (c >= '0' && c <= '9') {
-        if (ParamCount <= kParamSlots) {
-          Params[ParamCount] = static_cast<std::uint8_t>(Params[ParamCount] * 10 + (c - '0'));
-        }
+        AddDigit(static_cast<std::uint8_t>(c - '0'));
       } else if (c == ';' || c == ',') {
-        // Past the 50th slot the count stops at 51 and the digits go nowhere.
-        if (ParamCount <= kParamSlots) ++ParamCount;
-        if (ParamCount <= kParamSlots) Params[ParamCount] = 0;
+        NextParam();
       } else {
         switch (c) {
           case 'E':
@@ -107,21 +89,6 @@ void AnsiInterpreter::ParseSequenceChar(std::uint8_t b) {
       return;
   }
   InEscape = false;
-}
-
-void AnsiInterpreter::PutCell(std::uint8_t ch) {
-  // The cursor may stand off the page after a command; its cell is then dropped
-  // but the cursor still advances as if it had been written.
-  if (Column >= 1 && Column <= kPageColumns && Row >= 1 && Row <= kPageRows) {
-    const std::uint16_t at = CellOffset(Column, Row);
-    cells_[at] = ch;
-    cells_[at + 1u] = console_.CurrentAttribute;
-  }
-  ++Column;
-  if (Column > kPageColumns) {
-    Column = 1;
-    ++Row;
-  }
 }
 
 void AnsiInterpreter::FlushCollected() {

@@ -53,15 +53,75 @@ class AnsiInterpreter : public AnsiState {
   // attribute, the saved cursor and the parameters.
   void StartPage();
   // Any byte but 10 and 13, which the pager applies to the cursor itself.
-  void FeedByte(std::uint8_t b);
+  // Plain characters, '[', digits and ';' (nearly every byte of an art file)
+  // take the inline paths; finals and the rest go to ParseSequenceChar.
+  void FeedByte(std::uint8_t b) {
+    if (b == 27) {
+      StartSequence();
+    } else if (!InEscape) {
+      PutCell(b);
+    } else if (b == '[') {
+      // Skipped anywhere in a sequence.
+    } else if (static_cast<unsigned>(b - '0') < 10) {
+      Collect(b);
+      AddDigit(static_cast<std::uint8_t>(b - '0'));
+    } else if (b == ';') {
+      Collect(b);
+      NextParam();
+    } else {
+      ParseSequenceChar(b);
+    }
+  }
 
   const CellBuffer& Cells() const { return cells_; }
   AnsiState& State() { return *this; }
   const AnsiState& State() const { return *this; }
 
  private:
+  // ESC: a sequence starts, and one still open is drawn as text first.
+  void StartSequence() {
+    if (InEscape) FlushCollected();
+    Collected.length = 0;
+    ParamCount = 1;
+    Params[1] = 0;
+    InEscape = true;
+  }
   void ParseSequenceChar(std::uint8_t b);
-  void PutCell(std::uint8_t ch);
+  void Collect(std::uint8_t c) {
+    if (Collected.length < kCollectedChars) Collected.chars[Collected.length++] = c;
+  }
+  // Parameters wrap at 256, as 8-bit slots do.
+  void AddDigit(std::uint8_t digit) {
+    if (ParamCount <= kParamSlots) {
+      Params[ParamCount] = static_cast<std::uint8_t>(Params[ParamCount] * 10 + digit);
+    }
+  }
+  // Past the 50th slot the count stops at 51 and the digits go nowhere.
+  void NextParam() {
+    if (ParamCount <= kParamSlots) ++ParamCount;
+    if (ParamCount <= kParamSlots) Params[ParamCount] = 0;
+  }
+  void PutCell(std::uint8_t ch) {
+    // Everything is read and the cursor moved before the cell is stored: a
+    // byte store could alias any field, and rereading them costs the most here.
+    const std::uint16_t column = Column;
+    const std::uint16_t row = Row;
+    const kit::Attribute attribute = console_.CurrentAttribute;
+    if (column >= kPageColumns) {
+      Column = 1;
+      Row = static_cast<std::uint16_t>(row + 1);
+    } else {
+      Column = static_cast<std::uint16_t>(column + 1);
+    }
+    // The cursor may stand off the page after a command; its cell is then
+    // dropped but the cursor still advances as if it had been written.
+    if (static_cast<unsigned>(column - 1) < kPageColumns &&
+        static_cast<unsigned>(row - 1) < kPageRows) {
+      const std::uint16_t at = CellOffset(column, row);
+      cells_[at] = ch;
+      cells_[at + 1u] = attribute;
+    }
+  }
   void FlushCollected();
   void ApplyRendition();
   // The first parameter of a move, 0 counting as 1.

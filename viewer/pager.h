@@ -17,7 +17,10 @@ inline constexpr std::uint16_t kScreenRows = 25;
 // One byte of the file onto the page: carriage return and line feed move the
 // cursor here, even inside a sequence; every other byte goes to the interpreter.
 inline void LoadByte(AnsiInterpreter& ansi, std::uint8_t b) {
-  if (b == 13) {
+  // Most bytes are above 13: one test sends them on.
+  if (b > 13) {
+    ansi.FeedByte(b);
+  } else if (b == 13) {
     ansi.Column = 1;
   } else if (b == 10) {
     ++ansi.Row;
@@ -41,10 +44,11 @@ void LoadPage(AnsiInterpreter& ansi, NextByte&& next_byte) {
 // The same over bytes in memory; the number of bytes taken.
 inline std::size_t LoadBytes(AnsiInterpreter& ansi, std::span<const std::uint8_t> bytes) {
   std::size_t taken = 0;
-  LoadPage(ansi, [&]() -> std::optional<std::uint8_t> {
-    if (taken == bytes.size()) return std::nullopt;
-    return bytes[taken++];
-  });
+  while (ansi.Row < kPageRows && taken < bytes.size()) {
+    const std::uint8_t b = bytes[taken++];
+    if (b == kEndOfFileMark) break;
+    LoadByte(ansi, b);
+  }
   return taken;
 }
 
