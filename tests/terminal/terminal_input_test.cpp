@@ -1,0 +1,139 @@
+// Terminal key bytes to BIOS key words, without a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal_input.h"
+#include "pc/keyboard.h"
+
+namespace {
+
+using host::InputEvent;
+using host::KeyDecoder;
+
+InputEvent Key(std::uint16_t word) {
+  return InputEvent{InputEvent::Kind::kKey, word};
+}
+const InputEvent kBreak{InputEvent::Kind::kCtrlBreak, 0};
+const InputEvent kSuspend{InputEvent::Kind::kSuspend, 0};
+
+std::vector<InputEvent> Decode(KeyDecoder& decoder, const std::string& bytes) {
+  std::vector<InputEvent> out;
+  for (const char c : bytes) decoder.Feed(static_cast<std::uint8_t>(c), out);
+  return out;
+}
+
+TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
+  namespace key = pc::key;
+  struct Case {
+    const char* bytes;
+    std::vector<InputEvent> want;
+  };
+  const Case cases[] = {
+      // Cursor keys: normal, application, with modifiers.
+      {"\x1b[A", {Key(key::kUp)}},
+      {"\x1bOB", {Key(key::kDown)}},
+      {"\x1b[1;5C", {Key(key::kRight)}},
+      {"\x1bOD", {Key(key::kLeft)}},
+      // Home and End: xterm, VT220/Linux, rxvt.
+      {"\x1b[H", {Key(key::kHome)}},
+      {"\x1bOH", {Key(key::kHome)}},
+      {"\x1b[1~", {Key(key::kHome)}},
+      {"\x1b[7~", {Key(key::kHome)}},
+      {"\x1b[F", {Key(key::kEnd)}},
+      {"\x1b[4~", {Key(key::kEnd)}},
+      {"\x1b[8~", {Key(key::kEnd)}},
+      {"\x1b[2~", {Key(key::kIns)}},
+      {"\x1b[3~", {Key(key::kDel)}},
+      {"\x1b[5~", {Key(key::kPgUp)}},
+      {"\x1b[6;2~", {Key(key::kPgDn)}},
+      // Function keys: xterm/VT220 SS3, rxvt/VT220 CSI ~, the Linux console.
+      {"\x1bOP", {Key(key::kF1)}},
+      {"\x1b[11~", {Key(key::kF1)}},
+      {"\x1b[[A", {Key(key::kF1)}},
+      {"\x1bOS", {Key(key::Function(4))}},
+      {"\x1b[[E", {Key(key::Function(5))}},
+      {"\x1b[15~", {Key(key::Function(5))}},
+      {"\x1b[17~", {Key(key::Function(6))}},
+      {"\x1b[21~", {Key(key::Function(10))}},
+      {"\x1b[23~", {Key(key::Function(11))}},
+      {"\x1b[24~", {Key(key::Function(12))}},
+      // Plain bytes.
+      {"\r", {Key(key::kEnter)}},
+      {"\n", {Key(key::kEnter)}},
+      {"\x7f", {Key(key::kBackspace)}},
+      {"\x08", {Key(key::kBackspace)}},
+      {"\t", {Key(key::kTab)}},
+      {" ", {Key(key::kSpace)}},
+      {"aZ", {Key(0x1E61), Key(0x2C5A)}},
+      {"\x01", {Key(0x1E01)}},
+      {"\x03", {kBreak}},
+      {"\x1a", {kSuspend}},
+      // The kitty keyboard protocol.
+      {"\x1b[27u", {Key(key::kEscape)}},
+      {"\x1b[13u", {Key(key::kEnter)}},
+      {"\x1b[99;5u", {kBreak}},
+      {"\x1b[97u", {Key(0x1E61)}},
+      // Not keys of the PC: a UTF-8 character, a terminal's report, unknown finals.
+      {"\xc3\xa9", {}},
+      {"\xe2\x82\xac"
+       "b",
+       {Key(0x3062)}},
+      {"\x1b[?1u", {}},
+      {"\x1b[?62;22c", {}},
+      {"\x1b[99x", {}},
+      // Escape followed by something that cannot continue a sequence.
+      {"\x1bx", {Key(key::kEscape), Key(0x2D78)}},
+      {"\x1b\x1b[A", {Key(key::kEscape), Key(key::kUp)}},
+      // A control byte cuts a sequence off and counts itself.
+      {"\x1b[5\r", {Key(key::kEnter)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    const std::vector<InputEvent> got = Decode(decoder, c.bytes);
+    EXPECT_EQ(got, c.want) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_FALSE(decoder.Pending()) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(Decode(decoder, "\x1b").empty());
+  EXPECT_TRUE(decoder.Pending());
+  std::vector<InputEvent> out;
+  decoder.TimedOut(out);
+  EXPECT_EQ(out, std::vector<InputEvent>{Key(pc::key::kEscape)});
+  EXPECT_FALSE(decoder.Pending());
+
+  // Two Escapes typed together: the first is certain at once, the second after the timeout.
+  EXPECT_EQ(Decode(decoder, "\x1b\x1b"), std::vector<InputEvent>{Key(pc::key::kEscape)});
+  out.clear();
+  decoder.TimedOut(out);
+  EXPECT_EQ(out, std::vector<InputEvent>{Key(pc::key::kEscape)});
+
+  // Escape then '[' typed by hand.
+  EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
+  out.clear();
+  decoder.TimedOut(out);
+  EXPECT_EQ(out, (std::vector<InputEvent>{Key(pc::key::kEscape), Key(0x1A5B)}));
+
+  // Nothing pending: a timeout changes nothing.
+  out.clear();
+  decoder.TimedOut(out);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsOneKey) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
+  EXPECT_TRUE(Decode(decoder, "6").empty());
+  EXPECT_EQ(Decode(decoder, "~"), std::vector<InputEvent>{Key(pc::key::kPgDn)});
+  // Absurdly long parameters are bounded, not overflowed.
+  EXPECT_TRUE(
+      Decode(decoder, "\x1b[" + std::string(50, '9') + ";" + std::string(50, '9') + ";1;2;3;4;5~")
+          .empty());
+  EXPECT_FALSE(decoder.Pending());
+}
+
+}  // namespace
