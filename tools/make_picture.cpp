@@ -628,7 +628,7 @@ bool Draw(Scene& scene) {
   for (int y = kHorizon + 1; y < info_top - 2; ++y) {
     const int row = y - kHorizon;
     if (row % 2 == 0) continue;
-    const int half = 2 + random.Below(5 + row / 4);
+    const int half = 1 + row / 6 + random.Below(3);
     const int centre = kMoonX + static_cast<int>(std::lround(2 * std::sin(row * 0.7)));
     for (int x = centre - half; x <= centre + half; ++x) {
       const double edge = std::abs(x - centre) / (half + 1.0);
