@@ -1,0 +1,120 @@
+// Helpers for whole-program runs of kelvix: art files with SAUCE trailers in
+// a temporary directory, and readable views of the list on the text page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/types.h"
+#include "pc/machine.h"
+#include "tests/support/program_run.h"
+#include "viewer/viewer.h"
+
+namespace kelvix_test {
+
+// body, the end-of-file mark, an optional comment block, then the 128-byte
+// record. Title and author are padded with blanks to 35 and 20 bytes, as a
+// SAUCE writer does; pass exactly 35 and 20 bytes to control every byte.
+inline std::string WithSauce(std::string_view body, std::string_view title, std::string_view author,
+                             int comment_lines = 0) {
+  std::string out(body);
+  out += '\x1A';
+  if (comment_lines > 0) {
+    out += "COMNT";
+    for (int line = 0; line < comment_lines; ++line) {
+      out += std::string(64, static_cast<char>('a' + line % 26));
+    }
+  }
+  std::string record(128, '\0');
+  record.replace(0, 7, "SAUCE00");
+  const auto field = [&record](std::size_t at, std::size_t size, std::string_view text) {
+    std::string padded(text.substr(0, size));
+    padded.resize(size, ' ');
+    record.replace(at, size, padded);
+  };
+  field(7, 35, title);
+  field(42, 20, author);
+  record[90] = static_cast<char>(body.size() & 0xFF);
+  record[91] = static_cast<char>((body.size() >> 8) & 0xFF);
+  record[94] = 1;
+  record[95] = 1;
+  record[104] = static_cast<char>(comment_lines);
+  return out + record;
+}
+
+// The raw code page 437 bytes of columns first to last of a row, from 1.
+inline std::string Cells(const pc::Machine& pc, int row, int first, int last) {
+  const auto text = pc.video.TextMemory();
+  std::string out;
+  for (int column = first; column <= last; ++column) {
+    out += static_cast<char>(text[kit::CellByte(column, row)]);
+  }
+  return out;
+}
+
+inline kit::Attribute AttributeAt(const pc::Machine& pc, int column, int row) {
+  return pc.video.TextMemory()[kit::CellByte(column, row) + 1];
+}
+
+// The names on list rows 13 to 22, leading blanks dropped; "" for an empty row.
+inline std::vector<std::string> ShownNames(const pc::Machine& pc) {
+  std::vector<std::string> names;
+  for (int row = 13; row <= 22; ++row) {
+    const std::string name = Cells(pc, row, 6, 17);
+    const auto first = name.find_first_not_of(' ');
+    names.push_back(first == std::string::npos ? "" : name.substr(first));
+  }
+  return names;
+}
+
+// The list row (13 to 22) whose columns 5 to 75 carry the bar attribute; 0 for none.
+inline int BarRow(const pc::Machine& pc) {
+  int found = 0;
+  for (int row = 13; row <= 22; ++row) {
+    bool bar = true;
+    for (int column = 5; column <= 75; ++column) bar = bar && AttributeAt(pc, column, row) == 0x1F;
+    if (bar) {
+      if (found != 0) return -1;  // two bars
+      found = row;
+    }
+  }
+  return found;
+}
+
+// A run of kelvix in dir; the run ends on the script (exit 124) unless it presses Escape.
+inline testing_support::ProgramRun RunKelvix(const testing_support::TempDir& dir,
+                                             std::string_view keys,
+                                             std::size_t heap_bytes = pc::kDefaultHeapBytes) {
+  return testing_support::RunHeadless(viewer::RunViewer, keys,
+                                      {.current_directory = dir.path(), .heap_bytes = heap_bytes});
+}
+
+// NAME000.EXT, NAME001.EXT, ...
+inline std::string Numbered(std::string_view stem, int i, std::string_view extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%.*s%03d.%.*s", static_cast<int>(stem.size()), stem.data(), i,
+                static_cast<int>(extension.size()), extension.data());
+  return name;
+}
+
+// count numbered files with a one-line body each.
+inline void WriteNumbered(const testing_support::TempDir& dir, std::string_view stem,
+                          std::string_view extension, int count) {
+  for (int i = 0; i < count; ++i) dir.Write(Numbered(stem, i, extension), "art\r\n");
+}
+
+inline std::string Repeat(std::string_view keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) {
+    out += keys;
+    out += ' ';
+  }
+  return out;
+}
+
+}  // namespace kelvix_test
