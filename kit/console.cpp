@@ -189,10 +189,10 @@ void Console::EndProgram(int code) {
   pc_.Exit(code);
 }
 
-void Console::AbortRun(int code, std::source_location where) {
+void Console::AbortRun(int code, const char* file_name, unsigned line) {
   RestoreVectors();
   // The location names the failing call: its file as a segment, its line as an offset.
-  std::string_view file = where.file_name();
+  std::string_view file = file_name;
   file.remove_prefix(file.rfind('/') + 1);
   std::uint16_t segment = 0x811C;
   for (const char c : file) {
@@ -200,7 +200,7 @@ void Console::AbortRun(int code, std::source_location where) {
   }
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
-                static_cast<unsigned>(where.line() & 0xFFFF));
+                line & 0xFFFF);
   for (const char* p = report; *p != 0; ++p) pc_.ConsoleOut(static_cast<std::uint8_t>(*p));
   pc_.Exit(code);
 }

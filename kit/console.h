@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -46,9 +45,10 @@ class Console {
   std::uint8_t GetKey();
   void WaitMs(std::uint16_t ms);
   [[noreturn]] void EndProgram(int code);
-  // The run-time error stop: "Runtime error 203 at SSSS:OOOO." on standard output.
-  [[noreturn]] void AbortRun(int code,
-                             std::source_location where = std::source_location::current());
+  // The run-time error stop: "Runtime error 203 at SSSS:OOOO." on standard output,
+  // naming the calling file and line as the failing location.
+  [[noreturn]] void AbortRun(int code, const char* file = __builtin_FILE(),
+                             unsigned line = __builtin_LINE());
 
   // Cursor column and row within the window, from 1.
   int WhereX() const;
@@ -80,8 +80,8 @@ class HeapBlock {
  public:
   HeapBlock() = default;
   static HeapBlock Allocate(Console& console, std::size_t bytes = sizeof(T),
-                            std::source_location where = std::source_location::current()) {
-    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(203, where);
+                            const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(203, file, line);
     HeapBlock block;
     block.heap_ = &console.Pc().heap;
     block.bytes_ = bytes;

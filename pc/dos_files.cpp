@@ -167,24 +167,33 @@ std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
   const auto free_slot = std::ranges::find(files_, -1, &OpenFile::fd);
   if (free_slot == files_.end()) return std::nullopt;  // DOS: too many open files
 
-  // The names of the last search stand until the next one, as listed.
+  // The names of the last search stand, as listed; a name not among them may
+  // belong to a file made since, so it is looked up in a fresh reading, which
+  // leaves a search in progress undisturbed.
   if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_);
-  for (const DirectoryEntry& entry : search_view_) {
-    if (entry.dos_name != dos_name || !entry.regular) continue;
-    // O_NONBLOCK: a FIFO swapped in since the listing must not hang the open.
-    const int fd = ::open((directory_ / entry.host_name).c_str(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return std::nullopt;
+  std::optional<DirectoryEntry> entry;
+  const auto listed = std::ranges::find(search_view_, dos_name, &DirectoryEntry::dos_name);
+  if (listed != search_view_.end()) {
+    entry = *listed;
+  } else {
+    for (DirectoryEntry& fresh : ReadDirectoryView(directory_)) {
+      if (fresh.dos_name == dos_name) entry = std::move(fresh);
     }
-    *free_slot = OpenFile{};
-    free_slot->fd = fd;
-    return static_cast<std::uint16_t>(kFirstHandle + (free_slot - files_.begin()));
   }
-  return std::nullopt;
+  if (!entry || !entry->regular) return std::nullopt;
+
+  // O_NONBLOCK: a FIFO swapped in since the listing must not hang the open.
+  const int fd =
+      ::open((directory_ / entry->host_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  *free_slot = OpenFile{};
+  free_slot->fd = fd;
+  return static_cast<std::uint16_t>(kFirstHandle + (free_slot - files_.begin()));
 }
 
 DosFiles::OpenFile* DosFiles::Lookup(std::uint16_t handle) {

@@ -131,6 +131,20 @@ TEST(DosFiles, AFileGoneAfterListingFailsToOpen) {
   EXPECT_FALSE(dos.Open("GONE.ANS"));
 }
 
+TEST(DosFiles, AFileMadeAfterTheListingOpensWithoutDisturbingTheSearch) {
+  TempDir dir;
+  dir.Write("A.ANS", "a");
+  dir.Write("C.ANS", "c");
+  pc::DosFiles dos(dir.path());
+  ASSERT_EQ(dos.FindFirst("*.ANS", pc::attribute::kArchive)->name, "A.ANS");
+  dir.Write("B.ANS", "b");
+  const auto handle = dos.Open("B.ANS");
+  ASSERT_TRUE(handle);
+  dos.Close(*handle);
+  EXPECT_EQ(dos.FindNext()->name, "C.ANS");  // the listing made before B stands
+  EXPECT_FALSE(dos.FindNext());
+}
+
 TEST(Heap, AllocationsRoundToEightAndStopAtCapacity) {
   pc::Heap heap(100);
   EXPECT_TRUE(heap.Allocate(70));  // 72

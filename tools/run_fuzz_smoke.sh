@@ -14,9 +14,8 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-# Coverage for every library the targets link; the compat header stands in
-# for std::source_location where clang's own builtin is missing (clang 14).
-flags="-fsanitize=fuzzer-no-link -include $PWD/fuzz/source_location_compat.h"
+# Coverage for every library the targets link.
+flags="-fsanitize=fuzzer-no-link"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKB_SANITIZE=ON -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" >/dev/null
