@@ -6,3 +6,17 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 kb_test(terminal_tests terminal/vterm_screen.cpp terminal/text_renderer_test.cpp
         terminal/terminal_input_test.cpp terminal/pixel_renderer_test.cpp
         LIBS host PkgConfig::VTERM)
+
+# Whole programs on the terminal display in a private tmux server; each needs
+# its program built.
+set(kb_tmux_run ${CMAKE_CURRENT_LIST_DIR}/tmux_run.sh)
+if(TARGET kelvix)
+  add_test(NAME terminal_tmux.kelvix-exit
+           COMMAND ${kb_tmux_run} kelvix-exit $<TARGET_FILE:kelvix> ${PROJECT_SOURCE_DIR}/samples)
+endif()
+if(TARGET brevan)
+  foreach(case exit break term hup crash)
+    add_test(NAME terminal_tmux.brevan-${case}
+             COMMAND ${kb_tmux_run} brevan-${case} $<TARGET_FILE:brevan> ${PROJECT_BINARY_DIR})
+  endforeach()
+endif()
