@@ -1,0 +1,196 @@
+// kelvix on directories that fight back: things named like art that are not
+// files, files that go away after the listing, names DOS cannot show, and
+// titles full of control bytes. Nothing may crash, hang or show more than
+// the list, the view and the way out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "pc/run.h"
+#include "tests/programs/kelvix_fixture.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using kelvix_test::AttributeAt;
+using kelvix_test::BarRow;
+using kelvix_test::Cells;
+using kelvix_test::RunKelvix;
+using kelvix_test::ShownNames;
+using kelvix_test::WithSauce;
+using testing_support::TempDir;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string BlankPageText() {
+  std::string page;
+  for (int row = 0; row < 25; ++row) page += std::string(80, ' ') + "\n";
+  return page;
+}
+
+TEST(KelvixBadInput, OnlyRegularFilesAreListedAndEachOpens) {
+  TempDir dir;
+  dir.Write("REAL.ANS", "real");
+  dir.Write("EMPTY.ANS", "");
+  dir.Write("SHORT.ASC", "SAUCE");  // shorter than a record
+  dir.Write("TARGET.TXT", "linked");
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.ANS").c_str(), 0644), 0);
+  fs::create_directory(dir.path() / "DIR.ANS");
+  fs::create_symlink(dir.path() / "NOWHERE.TXT", dir.path() / "GONE.ANS");
+  fs::create_symlink(dir.path() / "TARGET.TXT", dir.path() / "LINK.ANS");
+  dir.Write(".HIDDEN.ANS", "hidden");
+
+  const auto run = RunKelvix(dir, "Enter Esc Down Enter Esc Down Enter Esc Down Enter Esc Esc");
+  EXPECT_EQ(run.exit_code, 0);
+  const auto list = RunKelvix(dir, "");
+  EXPECT_EQ(ShownNames(*list.machine),
+            (Names{"EMPTY.ANS", "LINK.ANS", "REAL.ANS", "SHORT.ASC", "", "", "", "", "", ""}));
+  // None has a trailer: each name is followed by blanks only.
+  for (int row = 13; row <= 16; ++row) {
+    EXPECT_EQ(Cells(*list.machine, row, 18, 76), std::string(59, ' ')) << row;
+  }
+}
+
+// Runs kelvix with the key script and calls change once, when the list is up
+// and the browser first waits for a key.
+class ChangeWhenListed : public pc::Driver {
+ public:
+  ChangeWhenListed(host::HeadlessDisplay& display, std::function<void()> change)
+      : display_(display), change_(std::move(change)) {}
+  void OnFrame(pc::Machine& machine) override { display_.OnFrame(machine); }
+  void OnIdle(pc::Machine& machine) override {
+    if (change_) std::exchange(change_, nullptr)();
+    display_.OnIdle(machine);
+  }
+
+ private:
+  host::HeadlessDisplay& display_;
+  std::function<void()> change_;
+};
+
+int RunChangingKelvix(const TempDir& dir, std::string_view keys, std::function<void()> change) {
+  std::string error;
+  auto script = host::ParseKeyScript(keys, error);
+  EXPECT_TRUE(script.has_value()) << error;
+  host::HeadlessDisplay display(script.value_or(host::KeyScript{}));
+  ChangeWhenListed driver(display, std::move(change));
+  pc::Machine machine({.current_directory = dir.path()});
+  machine.AttachDriver(&driver);
+  display.Start(machine);
+  const int code = pc::Run(machine, viewer::RunViewer);
+  machine.AttachDriver(nullptr);
+  display.Finish(machine, code);
+  EXPECT_EQ(machine.dos_files.OpenCount(), 0u);
+  return code;
+}
+
+struct GoneCase {
+  const char* name;
+  std::function<void(const fs::path&)> replace;
+};
+
+class KelvixFileGone : public ::testing::TestWithParam<GoneCase> {};
+
+// The catalogue is built once: a file that went away is still listed, and
+// opening it shows an empty page until Escape.
+TEST_P(KelvixFileGone, AfterTheListingTheViewIsEmptyAndTheListComesBack) {
+  TempDir dir;
+  const fs::path art = dir.Write("ART.ANS", WithSauce("\x1b[1;31mART", "still listed", "sk"));
+  dir.Write("BART.ANS", "next");
+  const auto view = dir.path() / "view.txt";
+  const auto back = dir.path() / "back.txt";
+  const int code = RunChangingKelvix(
+      dir, "Enter wait:50 snap:" + view.string() + " Esc wait:50 snap:" + back.string() + " Esc",
+      [&] { GetParam().replace(art); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadText(view), BlankPageText());
+  const std::string list = ReadText(back);
+  EXPECT_NE(list.find("     ART.ANS  still listed"), std::string::npos) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaced, KelvixFileGone,
+                         ::testing::Values(GoneCase{"Deleted",
+                                                    [](const fs::path& p) { fs::remove(p); }},
+                                           GoneCase{"NowAFifo",
+                                                    [](const fs::path& p) {
+                                                      fs::remove(p);
+                                                      ::mkfifo(p.c_str(), 0644);
+                                                    }},
+                                           GoneCase{"NowADirectory",
+                                                    [](const fs::path& p) {
+                                                      fs::remove(p);
+                                                      fs::create_directory(p);
+                                                    }}),
+                         [](const ::testing::TestParamInfo<GoneCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+TEST(KelvixBadInput, LongAndNonAsciiNamesAreListedUnderAliasesThatOpen) {
+  TempDir dir;
+  dir.Write("a very long name.ans", "LONG");
+  dir.Write("na\xC3\xAFve.ans", "NAIVE");
+  dir.Write("lower.asc", "LOWER");
+  dir.Write("art.ansi", "FOURLETTER");
+  const auto list = RunKelvix(dir, "");
+  EXPECT_EQ(ShownNames(*list.machine), (Names{"ART~1.ANS", "AVERYL~1.ANS", "LOWER.ASC",
+                                              "NA__VE~1.ANS", "", "", "", "", "", ""}));
+  std::string keys;
+  std::vector<fs::path> views;
+  for (int i = 0; i < 4; ++i) {
+    views.push_back(dir.path() / ("view" + std::to_string(i) + ".txt"));
+    keys += "Enter wait:50 snap:" + views.back().string() + " Esc Down ";
+  }
+  const auto run = RunKelvix(dir, keys + "Esc");
+  EXPECT_EQ(run.exit_code, 0);
+  const char* bodies[] = {"FOURLETTER", "LONG", "LOWER", "NAIVE"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(ReadText(views[static_cast<std::size_t>(i)]).starts_with(bodies[i])) << bodies[i];
+  }
+}
+
+// A title's bytes go through the console as they stand: 7 beeps, 8 steps
+// back, 13 returns to column 1 and 10 drops a row; zeros show as blanks.
+TEST(KelvixBadInput, ControlBytesInATitleActAsConsoleControls) {
+  TempDir dir;
+  std::string title =
+      "AB\x07"
+      "C\x08"
+      "D\x0D"
+      "E\x0A"
+      "F";
+  title.resize(35, '\0');
+  std::string author = "ME";
+  author.resize(20, '\0');
+  dir.Write("T.ANS", WithSauce("art", title, author));
+  const auto run = RunKelvix(dir, "Down Up");
+  const pc::Machine& pc = *run.machine;
+
+  EXPECT_EQ(pc.bios_video.BeepCount(), 1u);
+  EXPECT_EQ(Cells(pc, 13, 1, 1), "E");
+  EXPECT_EQ(Cells(pc, 13, 6, 23), "       T.ANS  ABD ");
+  EXPECT_EQ(Cells(pc, 14, 2, 50),
+            "F" + std::string(25, '\0') + "  ME" + std::string(18, '\0') + " ");
+  EXPECT_EQ(AttributeAt(pc, 48, 14), 0x0A);
+  EXPECT_EQ(BarRow(pc), 13);
+
+  const auto out = RunKelvix(dir, "Enter Esc Esc");
+  EXPECT_EQ(out.exit_code, 0);
+}
+
+}  // namespace
