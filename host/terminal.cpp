@@ -20,8 +20,8 @@ namespace {
 
 // A lone Escape is the key once nothing follows it for this long.
 constexpr pc::Micros kEscapeTimeout = pc::MillisToMicros(30);
-// Frames this far behind the wall clock are not drawn: the run catches up.
-constexpr pc::Micros kMaxLag = pc::MillisToMicros(50);
+// The adapter's blink: 16 frames on, 16 off.
+constexpr std::int64_t kBlinkFrames = 16;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 // Below this the picture would be a smudge.
@@ -51,19 +51,28 @@ class TerminalDisplay : public Display {
     TakeInput(machine, 0);
     HandleSignals(machine);
     DeliverScript(machine);
+    // A frame whose successor is already due on the wall is not drawn: the
+    // run is catching up (after an idle sleep, or a slow terminal).
+    const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
+    if (frame_log_ == nullptr && !current) return;
     SampleVideo(machine, frame_);
     if (frame_log_ != nullptr) frame_log_->Present(frame_);
-    if (wall_.Now() - machine.Now() <= kMaxLag) Present();
+    if (current) Present();
   }
 
   void OnIdle(pc::Machine& machine) override {
     HandleSignals(machine);
     DeliverScript(machine);
-    // The program waits for a key: sleep to the next frame or the next byte,
+    // The program waits for a key, so nothing on screen changes but the blink
+    // phase: sleep to its next turn, a byte, a signal or a scripted event,
     // then bring machine time up to the wall.
-    int wait_ms = wall_.MillisUntil(pc::FrameStart(machine.clock.Frame() + 1));
+    const std::int64_t next_blink = (machine.clock.Frame() / kBlinkFrames + 1) * kBlinkFrames;
+    int wait_ms = wall_.MillisUntil(pc::FrameStart(next_blink));
     if (decoder_.Pending()) {
       wait_ms = std::min(wait_ms, wall_.MillisUntil(last_byte_ + kEscapeTimeout));
+    }
+    if (next_event_ < script_.events.size()) {
+      wait_ms = std::min(wait_ms, wall_.MillisUntil(script_.events[next_event_].at));
     }
     TakeInput(machine, wait_ms);
     HandleSignals(machine);

@@ -20,3 +20,8 @@ if(TARGET brevan)
              COMMAND ${kb_tmux_run} brevan-${case} $<TARGET_FILE:brevan> ${PROJECT_BINARY_DIR})
   endforeach()
 endif()
+
+# Figures, not tests: bytes per frame (run terminal_figures) and idle CPU
+# (tests/terminal/measure_idle.sh PROGRAM DIR).
+add_executable(terminal_figures terminal/terminal_figures.cpp)
+target_link_libraries(terminal_figures PRIVATE host kb_warnings)
