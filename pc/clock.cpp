@@ -2,8 +2,7 @@
 
 namespace pc {
 
-void Clock::Advance(Micros span) {
-  const Micros target = now_ + span;
+void Clock::CrossEdges(Micros target) {
   while (next_edge_ <= target) {
     now_ = next_edge_;
     next_edge_ = FrameStart(++next_frame_);

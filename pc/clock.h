@@ -56,11 +56,21 @@ class Clock {
   Micros Now() const { return now_; }
   std::int64_t Frame() const { return next_frame_ - 1; }
 
-  void Advance(Micros span);
+  // Polled accesses call this millions of times: the common case stays inline.
+  void Advance(Micros span) {
+    const Micros target = now_ + span;
+    if (target < next_edge_) {
+      now_ = target;
+    } else {
+      CrossEdges(target);
+    }
+  }
   // Called at every frame edge, with Now() at the edge.
   std::function<void()> on_frame_edge;
 
  private:
+  void CrossEdges(Micros target);
+
   Micros now_{};
   std::int64_t next_frame_ = 1;
   Micros next_edge_ = FrameStart(1);

@@ -119,11 +119,14 @@ std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& direc
     const bool has_ext = last_dot != std::string_view::npos && last_dot > 0;
     std::string stem = AliasPart(has_ext ? host.substr(0, last_dot) : host, 6);
     const std::string ext = has_ext ? AliasPart(host.substr(last_dot + 1), 3) : "";
-    if (stem.empty()) stem = "_";
+    if (stem.empty()) stem.push_back('_');
     for (int n = 1;; ++n) {
-      const std::string tail = "~" + std::to_string(n);
-      std::string name = stem.substr(0, std::min(stem.size(), 8 - tail.size())) + tail;
-      if (!ext.empty()) name += "." + ext;
+      const std::string number = std::to_string(n);
+      std::string name = stem.substr(0, std::min(stem.size(), 7 - number.size()));
+      name += '~';
+      name += number;
+      if (!ext.empty()) name += '.';
+      name += ext;
       if (taken.insert(name).second) {
         entry.dos_name = std::move(name);
         break;
