@@ -8,7 +8,7 @@
 #include "host/cell_encoder.h"
 #include "host/pixel_renderer.h"
 #include "host/real_time.h"
-#include "host/snapshot.h"
+#include "host/script_player.h"
 #include "host/terminal_input.h"
 #include "host/terminal_io.h"
 #include "host/text_renderer.h"
@@ -31,7 +31,7 @@ constexpr int kMinPixelRows = 6;
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay(KeyScript script, FrameLog* frame_log, ColourDepth depth)
-      : script_(std::move(script)), frame_log_(frame_log), depth_(depth) {}
+      : player_(std::move(script)), frame_log_(frame_log), depth_(depth) {}
 
   void Start(pc::Machine& machine) override {
     session_.Open();
@@ -50,7 +50,7 @@ class TerminalDisplay : public Display {
     }
     TakeInput(machine, 0);
     HandleSignals(machine);
-    DeliverScript(machine);
+    player_.PlayDue(machine);
     // A frame whose successor is already due on the wall is not drawn: the
     // run is catching up (after an idle sleep, or a slow terminal).
     const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
@@ -62,7 +62,7 @@ class TerminalDisplay : public Display {
 
   void OnIdle(pc::Machine& machine) override {
     HandleSignals(machine);
-    DeliverScript(machine);
+    player_.PlayDue(machine);
     // The program waits for a key, so nothing on screen changes but the blink
     // phase: sleep to its next turn, a byte, a signal or a scripted event,
     // then bring machine time up to the wall.
@@ -71,9 +71,7 @@ class TerminalDisplay : public Display {
     if (decoder_.Pending()) {
       wait_ms = std::min(wait_ms, wall_.MillisUntil(last_byte_ + kEscapeTimeout));
     }
-    if (next_event_ < script_.events.size()) {
-      wait_ms = std::min(wait_ms, wall_.MillisUntil(script_.events[next_event_].at));
-    }
+    if (const auto next = player_.NextAt()) wait_ms = std::min(wait_ms, wall_.MillisUntil(*next));
     TakeInput(machine, wait_ms);
     HandleSignals(machine);
     const pc::Micros wall = wall_.Now();
@@ -85,10 +83,7 @@ class TerminalDisplay : public Display {
     machine.video.LatchFrame();
     SampleVideo(machine, frame_);
     if (frame_log_ != nullptr) frame_log_->Present(frame_);
-    while (next_event_ < script_.events.size()) {
-      const ScriptEvent& event = script_.events[next_event_++];
-      if (event.kind == ScriptEvent::Kind::kSnap) WriteSnapshot(event.path, frame_);
-    }
+    player_.SnapRemaining(frame_);
     session_.Close();
     if (frame_.IsText()) {
       // What DOS leaves for the prompt: the page down to the cursor's row.
@@ -151,25 +146,6 @@ class TerminalDisplay : public Display {
     notice_.clear();
   }
 
-  void DeliverScript(pc::Machine& machine) {
-    while (next_event_ < script_.events.size()) {
-      const ScriptEvent& event = script_.events[next_event_];
-      if (event.at > machine.Now()) break;
-      ++next_event_;
-      switch (event.kind) {
-        case ScriptEvent::Kind::kKey:
-          machine.TypeKey(event.key_word);
-          break;
-        case ScriptEvent::Kind::kCtrlBreak:
-          machine.TypeCtrlBreak();
-          break;
-        case ScriptEvent::Kind::kSnap:
-          WriteSnapshot(event.path, SampleVideo(machine));
-          break;
-      }
-    }
-  }
-
   void ShowNotice(const std::string& text) {
     const std::string key = text + "@" + std::to_string(columns_) + "x" + std::to_string(rows_);
     if (notice_ == key) return;
@@ -205,10 +181,9 @@ class TerminalDisplay : public Display {
     if (!out.empty()) session_.Write(Synchronized(out));
   }
 
-  KeyScript script_;
+  ScriptPlayer player_;
   FrameLog* frame_log_;
   ColourDepth depth_;
-  std::size_t next_event_ = 0;
   TerminalSession session_;
   WallClock wall_;
   KeyDecoder decoder_;

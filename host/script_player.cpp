@@ -1,0 +1,43 @@
+#include "host/script_player.h"
+
+#include "host/snapshot.h"
+
+namespace host {
+
+void ScriptPlayer::PlayDue(pc::Machine& machine) {
+  while (next_ < script_.events.size() && script_.events[next_].at <= machine.Now()) {
+    const ScriptEvent& event = script_.events[next_++];
+    switch (event.kind) {
+      case ScriptEvent::Kind::kKey:
+        machine.TypeKey(event.key_word);
+        break;
+      case ScriptEvent::Kind::kCtrlBreak:
+        machine.TypeCtrlBreak();
+        break;
+      case ScriptEvent::Kind::kSnap:
+        Snap(event.path, SampleVideo(machine));
+        break;
+    }
+  }
+}
+
+void ScriptPlayer::SnapRemaining(const VideoState& final_state) {
+  // Keys still ahead are moot once the program has ended.
+  for (; next_ < script_.events.size(); ++next_) {
+    const ScriptEvent& event = script_.events[next_];
+    if (event.kind == ScriptEvent::Kind::kSnap) Snap(event.path, final_state);
+  }
+}
+
+std::optional<pc::Micros> ScriptPlayer::NextAt() const {
+  if (next_ == script_.events.size()) return std::nullopt;
+  return script_.events[next_].at;
+}
+
+void ScriptPlayer::Snap(const std::string& path, const VideoState& state) {
+  if (!WriteSnapshot(path, state) && snapshot_error_.empty()) {
+    snapshot_error_ = "cannot write snapshot " + path;
+  }
+}
+
+}  // namespace host
