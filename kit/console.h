@@ -13,6 +13,19 @@
 
 namespace kit {
 
+// Codes as GetKey returns them: an ordinary key's ASCII code, or 0 and then
+// the scan code of an extended key.
+namespace key {
+inline constexpr std::uint8_t kExtended = 0;
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kEscape = 27;
+inline constexpr std::uint8_t kF1Code = 0x3B;
+inline constexpr std::uint8_t kUpCode = 0x48;
+inline constexpr std::uint8_t kPgUpCode = 0x49;
+inline constexpr std::uint8_t kDownCode = 0x50;
+inline constexpr std::uint8_t kPgDnCode = 0x51;
+}  // namespace key
+
 class Console {
  public:
   explicit Console(pc::Machine& pc) : pc_(pc) {}

@@ -16,11 +16,8 @@ static_assert(kListScreen.size() <= 0xFFFF && kHelpScreen.size() <= 0xFFFF,
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kUpCode = 0x48;
-constexpr std::uint8_t kDownCode = 0x50;
-constexpr std::uint8_t kF1Code = 0x3B;
+using namespace kit::key;
+
 constexpr int kNameWidth = 12;
 // Normal files, read-only and archived ones included; no hidden, system or
 // directory entries.
@@ -174,7 +171,7 @@ void Browser::RunKeys() {
     while (!console_.KeyWaiting()) {
     }
     LastKey = console_.GetKey();
-    if (LastKey == 0) {
+    if (LastKey == kExtended) {
       LastKey = console_.GetKey();
       switch (LastKey) {
         case kDownCode:

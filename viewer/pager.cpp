@@ -9,11 +9,8 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kUpCode = 0x48;
-constexpr std::uint8_t kPgUpCode = 0x49;
-constexpr std::uint8_t kDownCode = 0x50;
-constexpr std::uint8_t kPgDnCode = 0x51;
+using namespace kit::key;
+
 // A page key moves 23 rows, one at a time, so the eye can follow.
 constexpr int kPageSteps = 23;
 constexpr std::uint16_t kPageStepMs = 10;
