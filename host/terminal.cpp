@@ -1,8 +1,12 @@
 #include "host/terminal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "host/cell_encoder.h"
@@ -11,6 +15,7 @@
 #include "host/script_player.h"
 #include "host/terminal_input.h"
 #include "host/terminal_io.h"
+#include "host/terminal_probe.h"
 #include "host/text_renderer.h"
 #include "host/video_state.h"
 
@@ -20,6 +25,8 @@ namespace {
 
 // A lone Escape is the key once nothing follows it for this long.
 constexpr pc::Micros kEscapeTimeout = pc::MillisToMicros(30);
+// A terminal that answers nothing at all is given up on after this.
+constexpr int kProbeTimeoutMs = 500;
 // The adapter's blink: 16 frames on, 16 off.
 constexpr std::int64_t kBlinkFrames = 16;
 constexpr int kTextColumns = 80;
@@ -35,8 +42,10 @@ class TerminalDisplay : public Display {
 
   void Start(pc::Machine& machine) override {
     session_.Open();
+    const std::string typed = AskTerminal();
     session_.Size(columns_, rows_);
     wall_.Start(machine.Now());
+    Deliver(machine, {reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()});
     SampleVideo(machine, frame_);
     Present();
   }
@@ -98,13 +107,28 @@ class TerminalDisplay : public Display {
   }
 
  private:
+  // The terminal's own word on 24-bit colour and the kitty keyboard protocol,
+  // when its output is a terminal that can answer. The keys typed meanwhile.
+  std::string AskTerminal() {
+    if (::isatty(STDOUT_FILENO) == 0) return {};
+    const ProbeResult probe =
+        RunProbe(session_, depth_ != ColourDepth::kTrueColour, kProbeTimeoutMs);
+    if (probe.true_colour) depth_ = ColourDepth::kTrueColour;
+    if (probe.kitty_keyboard) session_.EnableKittyKeys();
+    return probe.typed;
+  }
+
   void TakeInput(pc::Machine& machine, int timeout_ms) {
     std::array<std::uint8_t, 256> buffer{};
     const std::size_t n = session_.Read(buffer, timeout_ms);
+    Deliver(machine, std::span<const std::uint8_t>(buffer).first(n));
+  }
+
+  void Deliver(pc::Machine& machine, std::span<const std::uint8_t> bytes) {
     const pc::Micros now = wall_.Now();
     events_.clear();
-    for (std::size_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], events_);
-    if (n > 0) last_byte_ = now;
+    for (const std::uint8_t byte : bytes) decoder_.Feed(byte, events_);
+    if (!bytes.empty()) last_byte_ = now;
     if (decoder_.Pending() && now - last_byte_ >= kEscapeTimeout) decoder_.TimedOut(events_);
     for (const InputEvent& event : events_) {
       switch (event.kind) {

@@ -1,5 +1,9 @@
 #include "host/terminal_input.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "pc/keyboard.h"
 
 namespace host {
@@ -87,6 +91,29 @@ void PushTildeKey(int n, std::vector<InputEvent>& out) {
   if (f != 0) out.push_back(Key(pc::key::Function(f)));
 }
 
+// Kitty's own numbers for the keypad, which disambiguation reports apart
+// from the main keys.
+void PushKittyKeypadKey(int code, std::vector<InputEvent>& out) {
+  constexpr int kKeypadZero = 57399;
+  constexpr std::string_view kKeypadText = "0123456789./*-+\r=,";
+  constexpr int kKeypadLeft = 57417;
+  constexpr std::array<std::uint16_t, 10> kKeypadMoves{
+      pc::key::kLeft, pc::key::kRight, pc::key::kUp,  pc::key::kDown, pc::key::kPgUp,
+      pc::key::kPgDn, pc::key::kHome,  pc::key::kEnd, pc::key::kIns,  pc::key::kDel};
+  const int text = code - kKeypadZero;
+  const int move = code - kKeypadLeft;
+  if (text >= 0 && text < static_cast<int>(kKeypadText.size())) {
+    const char c = kKeypadText[static_cast<std::size_t>(text)];
+    if (c == '\r') {
+      out.push_back(Key(pc::key::kEnter));
+    } else {
+      PushCharacter(c, out);
+    }
+  } else if (move >= 0 && move < static_cast<int>(kKeypadMoves.size())) {
+    out.push_back(Key(kKeypadMoves[static_cast<std::size_t>(move)]));
+  }
+}
+
 }  // namespace
 
 void KeyDecoder::StartSequence(State state) {
@@ -139,6 +166,9 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
         StartSequence(State::kCsi);
       } else if (byte == 'O') {
         StartSequence(State::kSs3);
+      } else if (byte == 'P') {
+        state_ = State::kDcs;
+        dcs_bytes_.clear();
       } else {
         // Escape, then the byte on its own (Alt with a key, or a second Escape).
         out.push_back(Key(pc::key::kEscape));
@@ -159,6 +189,23 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
     case State::kLinuxFunction:
       state_ = State::kGround;
       if (byte >= 'A' && byte <= 'E') out.push_back(Key(pc::key::Function(byte - 'A' + 1)));
+      return;
+    case State::kDcs:
+      if (byte == 0x1B) {
+        state_ = State::kDcsEscape;
+      } else if (byte == 0x07) {
+        state_ = State::kGround;  // BEL ends it for some terminals
+      } else if (dcs_bytes_.size() < kMaxDcsBytes) {
+        dcs_bytes_ += static_cast<char>(byte);
+      }
+      return;
+    case State::kDcsEscape:
+      if (byte == '\\') {
+        state_ = State::kGround;  // ST: a whole report, dropped
+      } else {
+        state_ = State::kEscape;  // cut short: the Escape starts anew
+        Feed(byte, out);
+      }
       return;
     case State::kCsi:
       break;
@@ -216,6 +263,8 @@ void KeyDecoder::DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& o
       out.push_back(Key(pc::key::kBackspace));
     } else if (first >= 0x20 && first < 0x7F) {
       PushCharacter(static_cast<char>(first), out);
+    } else {
+      PushKittyKeypadKey(first, out);
     }
   } else {
     PushFinalKey(final_byte, out);
@@ -234,6 +283,17 @@ void KeyDecoder::TimedOut(std::vector<InputEvent>& out) {
   } else if (was == State::kSs3) {
     out.push_back(Key(pc::key::kEscape));
     PushCharacter('O', out);
+  } else if (was == State::kDcs || was == State::kDcsEscape) {
+    // No terminator: typed by hand after all (Alt-Shift-P and what followed).
+    out.push_back(Key(pc::key::kEscape));
+    PushCharacter('P', out);
+    const std::string typed = std::move(dcs_bytes_);
+    dcs_bytes_.clear();
+    for (const char c : typed) Feed(static_cast<std::uint8_t>(c), out);
+    if (was == State::kDcsEscape) {
+      Feed(0x1B, out);
+      if (state_ == State::kEscape) TimedOut(out);  // the Escape was the last byte
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -15,7 +16,8 @@ struct InputEvent {
 };
 
 // Knows the xterm, VT220, rxvt and Linux console forms of the cursor, editing
-// and function keys, and the kitty keyboard protocol's CSI u form. A lone
+// and function keys, and the kitty keyboard protocol's CSI u form. Terminal
+// reports (CSI with a leader byte, device control strings) are dropped. A lone
 // Escape cannot be told from the start of a sequence until no byte follows for
 // a while: the caller calls TimedOut when Pending() has stayed true ~30 ms.
 class KeyDecoder {
@@ -27,8 +29,18 @@ class KeyDecoder {
   void TimedOut(std::vector<InputEvent>& out);
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8 };
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kLinuxFunction,
+    kUtf8,
+    kDcs,        // after ESC P: a report that came late, or Alt-Shift-P
+    kDcsEscape,  // an Escape inside it: ST or the start of something else
+  };
   static constexpr int kMaxParams = 4;
+  static constexpr std::size_t kMaxDcsBytes = 256;
 
   void Ground(std::uint8_t byte, std::vector<InputEvent>& out);
   void DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& out);
@@ -40,6 +52,7 @@ class KeyDecoder {
   bool private_ = false;    // a leader byte (< = > ?): a report, not a key
   bool sub_param_ = false;  // after ':' until the next ';'
   int utf8_remaining_ = 0;  // continuation bytes still to skip
+  std::string dcs_bytes_;   // kept to be typed if no terminator comes
 };
 
 }  // namespace host

@@ -20,10 +20,19 @@ constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?1l\x1b[?7l\x1b[0m\
 // look back, show it, leave the alternate screen.
 constexpr std::string_view kRestoreSequence =
     "\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+// The same, first popping the keyboard flags pushed on the alternate screen
+// (kitty keeps a stack per screen, so the pop comes before leaving it).
+constexpr std::string_view kRestoreKittySequence =
+    "\x1b[<u\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+// Disambiguate escape codes: Escape as CSI 27 u; Enter, Tab and Backspace
+// stay single bytes.
+constexpr std::string_view kPushKittyKeys = "\x1b[>1u";
+constexpr std::string_view kPopKittyKeys = "\x1b[<u";
 
 // Shared with the signal handlers: set before the handlers go in.
 termios g_saved_modes{};
 volatile sig_atomic_t g_modes_changed = 0;
+volatile sig_atomic_t g_kitty_keys = 0;
 volatile sig_atomic_t g_terminate = 0;
 volatile sig_atomic_t g_interrupt = 0;
 volatile sig_atomic_t g_resize = 0;
@@ -37,7 +46,8 @@ void RestoreFromHandler() {
   if (g_modes_changed == 0) return;
   g_modes_changed = 0;
   // write and tcsetattr are async-signal-safe.
-  const ssize_t written = ::write(STDOUT_FILENO, kRestoreSequence.data(), kRestoreSequence.size());
+  const std::string_view restore = RestoreSequence(g_kitty_keys != 0);
+  const ssize_t written = ::write(STDOUT_FILENO, restore.data(), restore.size());
   (void)written;
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_modes);
 }
@@ -116,8 +126,8 @@ void ClearSignalFlags() {
 
 }  // namespace
 
-std::string_view RestoreSequence() {
-  return kRestoreSequence;
+std::string_view RestoreSequence(bool kitty_keys) {
+  return kitty_keys ? kRestoreKittySequence : kRestoreSequence;
 }
 
 bool TerminalSession::Usable(std::string& error) {
@@ -144,18 +154,20 @@ void TerminalSession::EnterModes() {
   g_modes_changed = 1;
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   Write(kEnterSequence);
+  if (g_kitty_keys != 0) Write(kPushKittyKeys);
 }
 
 void TerminalSession::LeaveModes() {
   if (g_modes_changed == 0) return;
   g_modes_changed = 0;
-  Write(kRestoreSequence);
+  Write(RestoreSequence(g_kitty_keys != 0));
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_modes);
 }
 
 void TerminalSession::Open() {
   if (open_) return;
   ::tcgetattr(STDIN_FILENO, &g_saved_modes);
+  g_kitty_keys = 0;
   ClearSignalFlags();
   InstallHandlers();
   EnterModes();
@@ -166,7 +178,22 @@ void TerminalSession::Close() {
   if (!open_) return;
   LeaveModes();
   RemoveHandlers();
+  g_kitty_keys = 0;
   open_ = false;
+}
+
+void TerminalSession::EnableKittyKeys() {
+  if (!open_ || g_kitty_keys != 0) return;
+  g_kitty_keys = 1;
+  Write(kPushKittyKeys);
+}
+
+void TerminalSession::Reenter() {
+  if (!open_) return;
+  // Stopped without our Suspend: the flags pushed are still there, and
+  // EnterModes pushes them again.
+  if (g_kitty_keys != 0) Write(kPopKittyKeys);
+  EnterModes();
 }
 
 void TerminalSession::Suspend() {

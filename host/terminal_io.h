@@ -41,9 +41,11 @@ class TerminalSession {
   void Suspend();
   // Takes the terminal again after the process was stopped and continued by
   // someone else; the caller redraws everything.
-  void Reenter() {
-    if (open_) EnterModes();
-  }
+  void Reenter();
+
+  // Pushes the kitty keyboard flag that makes Escape arrive as CSI 27 u at
+  // once; every way out pops it, and re-entry pushes it again.
+  void EnableKittyKeys();
 
   // The terminal's size in cells; 80 x 25 if it cannot say.
   void Size(int& columns, int& rows) const;
@@ -63,7 +65,8 @@ class TerminalSession {
   bool open_ = false;
 };
 
-// The bytes that undo what Open sends, for the crash handler and Close.
-std::string_view RestoreSequence();
+// The bytes that undo what Open (and EnableKittyKeys) sent, for the crash
+// handler and Close.
+std::string_view RestoreSequence(bool kitty_keys);
 
 }  // namespace host

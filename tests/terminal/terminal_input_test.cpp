@@ -70,11 +70,29 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       {"\x01", {Key(0x1E01)}},
       {"\x03", {kBreak}},
       {"\x1a", {kSuspend}},
-      // The kitty keyboard protocol.
+      // The kitty keyboard protocol: Escape at once, Ctrl-C as Ctrl-Break
+      // (also with Caps Lock on), keypad keys by their own numbers.
       {"\x1b[27u", {Key(key::kEscape)}},
+      {"\x1b[27u\x1b[27u", {Key(key::kEscape), Key(key::kEscape)}},
       {"\x1b[13u", {Key(key::kEnter)}},
       {"\x1b[99;5u", {kBreak}},
+      {"\x1b[99;69u", {kBreak}},
+      {"\x1b[122;5u", {kSuspend}},
+      {"\x1b[97;5u", {Key(0x1E01)}},
       {"\x1b[97u", {Key(0x1E61)}},
+      {"\x1b[57414u", {Key(key::kEnter)}},
+      {"\x1b[57401u", {Key(0x0332)}},
+      {"\x1b[57413u", {Key(*key::ForCharacter('+'))}},
+      {"\x1b[57417u", {Key(key::kLeft)}},
+      {"\x1b[57422u", {Key(key::kPgDn)}},
+      {"\x1b[57426u", {Key(key::kDel)}},
+      {"\x1b[57427u", {}},
+      // A report that came too late for the start-up probe.
+      {"\x1bP1$r0;38:2:1:2:3m\x1b\\", {}},
+      {"\x1bP1+r524742\x07"
+       "a",
+       {Key(0x1E61)}},
+      {"\x1bP0$r\x1b\\\x1b[?62;c", {}},
       // Not keys of the PC: a UTF-8 character, a terminal's report, unknown finals.
       {"\xc3\xa9", {}},
       {"\xe2\x82\xac"
@@ -122,6 +140,32 @@ TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
   out.clear();
   decoder.TimedOut(out);
   EXPECT_TRUE(out.empty());
+}
+
+TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
+  namespace key = pc::key;
+  struct Case {
+    const char* bytes;
+    std::vector<InputEvent> want;  // after the timeout
+  };
+  const Case cases[] = {
+      {"\x1bP", {Key(key::kEscape), Key(0x1950)}},
+      {"\x1bPab", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(0x3062)}},
+      {"\x1bPa\x1b", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(key::kEscape)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    KeyDecoder decoder;
+    EXPECT_TRUE(Decode(decoder, c.bytes).empty());
+    EXPECT_TRUE(decoder.Pending());
+    std::vector<InputEvent> out;
+    decoder.TimedOut(out);
+    EXPECT_EQ(out, c.want);
+    EXPECT_FALSE(decoder.Pending());
+  }
+  // An Escape that cuts the string short starts a key of its own.
+  KeyDecoder decoder;
+  EXPECT_EQ(Decode(decoder, "\x1bPa\x1b[A"), std::vector<InputEvent>{Key(key::kUp)});
 }
 
 TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsOneKey) {
