@@ -9,6 +9,8 @@
 #   brevan-break   Ctrl-C: exit 255
 #   brevan-term    SIGTERM: exit 143        brevan-hup   SIGHUP: exit 129
 #   brevan-crash   SIGSEGV: the terminal is restored before the process dies
+#   probe          the start-up probe alone (terminal_probe_figure): tmux
+#                  answers it, and shows nothing of the exchange on screen
 set -euo pipefail
 
 case_name=$1
@@ -76,6 +78,14 @@ case "$case_name" in
     ;;
   brevan-exit)
     sleep 2
+    tmux_ send-keys x
+    ;;
+  probe)
+    wait_for "the probe's figure" pane_has "probe:"
+    # Nothing drawn since the probe but the figure: any other text is a reply shown.
+    shown=$(pane | grep -v '^[[:space:]]*$' || true)
+    [[ $shown == "probe: answered=1 "*" typed=0, "*" ms" ]] || fail "the screen shows: $shown"
+    echo "$shown"
     tmux_ send-keys x
     ;;
   brevan-break)

@@ -1,0 +1,179 @@
+// The session and the start-up probe on a pseudo-terminal whose far end the
+// test plays: what the terminal answers, and what it is sent on each way out.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/terminal_io.h"
+#include "host/terminal_probe.h"
+
+namespace {
+
+using host::TerminalSession;
+
+constexpr std::string_view kPush = "\x1b[>1u";
+constexpr std::string_view kPop = "\x1b[<u";
+constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
+constexpr std::string_view kEnterScreen = "\x1b[?1049h";
+
+struct PtyRun {
+  std::string output;  // everything the child sent to the terminal
+  int status = 0;
+};
+
+// Runs child in a process whose standard streams are a pseudo-terminal. When
+// it sends a DA1 request, answer is typed back, as the terminal would.
+PtyRun RunOnPty(const std::function<void()>& child, const std::string& answer) {
+  int master = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    ADD_FAILURE() << "forkpty failed";
+    return {};
+  }
+  if (pid == 0) {
+    child();
+    ::_exit(0);
+  }
+  PtyRun run;
+  bool answered = false;
+  // Only so a broken build cannot hang the suite.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd in{master, POLLIN, 0};
+    if (::poll(&in, 1, 100) > 0) {
+      std::array<char, 4096> buffer{};
+      const ssize_t n = ::read(master, buffer.data(), buffer.size());
+      if (n <= 0) break;  // EIO: the child is gone and the terminal closed
+      run.output.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    if (!answered && run.output.find("\x1b[c") != std::string::npos) {
+      answered = true;
+      if (!answer.empty() && ::write(master, answer.data(), answer.size()) < 0) break;
+    }
+    // A stop (Ctrl-Z's path) is continued, as a shell's fg would.
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
+      ::kill(pid, SIGCONT);
+    }
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &run.status, 0);
+  ::close(master);
+  return run;
+}
+
+// What the child learned, sent through the terminal for the parent to read.
+void Report(const TerminalSession& session, const host::ProbeResult& probe) {
+  session.Write("<probe answered=" + std::to_string(probe.answered) +
+                " rgb=" + std::to_string(probe.true_colour) +
+                " kitty=" + std::to_string(probe.kitty_keyboard) + " typed=" + probe.typed + ">");
+}
+
+// Open, probe, push the flags if answered, suspend and resume, close; marks
+// between the steps so the bytes of each can be told apart.
+void ProbeSuspendClose(int timeout_ms) {
+  TerminalSession session;
+  session.Open();
+  const host::ProbeResult probe = host::RunProbe(session, true, timeout_ms);
+  if (probe.kitty_keyboard) session.EnableKittyKeys();
+  Report(session, probe);
+  session.Write("<opened>");
+  session.Suspend();
+  session.Write("<resumed>");
+  session.Close();
+  session.Write("<closed>");
+}
+
+// The part of s between two marks.
+std::string Between(const std::string& s, std::string_view from, std::string_view to) {
+  const std::size_t start = s.find(from);
+  const std::size_t end = s.find(to, start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  return s.substr(start + from.size(), end - start - from.size());
+}
+
+std::size_t Count(const std::string& s, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The parts in this order, each once.
+void ExpectInOrder(const std::string& s, const std::vector<std::string_view>& parts) {
+  std::size_t at = 0;
+  for (const std::string_view part : parts) {
+    EXPECT_EQ(Count(s, part), 1u) << testing::PrintToString(std::string(part)) << " in "
+                                  << testing::PrintToString(s);
+    const std::size_t found = s.find(part, at);
+    ASSERT_NE(found, std::string::npos) << testing::PrintToString(std::string(part)) << " after "
+                                        << at << " in " << testing::PrintToString(s);
+    at = found + part.size();
+  }
+}
+
+TEST(TerminalSessionTest, KittyFlagsArePushedAndPoppedOnEachWayOut) {
+  const PtyRun run = RunOnPty([] { ProbeSuspendClose(10000); },
+                              "x\x1bP1$r0;38:2:1:2:3m\x1b\\\x1bP1+r524742\x1b\\\x1b[?0u\x1b[?62;c");
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_NE(run.output.find("<probe answered=1 rgb=1 kitty=1 typed=x>"), std::string::npos)
+      << testing::PrintToString(run.output);
+  // Pushed on the alternate screen after the probe; popped before leaving it
+  // on suspend, pushed again on resume, popped before leaving it at close.
+  ExpectInOrder(Between(run.output, "\x1b[c", "<opened>"), {kPush});
+  ExpectInOrder(Between(run.output, "<opened>", "<resumed>"),
+                {kPop, kLeaveScreen, kEnterScreen, kPush});
+  ExpectInOrder(Between(run.output, "<resumed>", "<closed>"), {kPop, kLeaveScreen});
+}
+
+TEST(TerminalSessionTest, NoFlagsForATerminalWithoutTheProtocol) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    int timeout_ms;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"DA1 only", "\x1b[?1;2c", 10000, "<probe answered=1 rgb=0 kitty=0 typed=>"},
+      // Silent but for the user's typing, which is kept whole, Escape included.
+      {"silent", "ab\x1b", 300, "<probe answered=0 rgb=0 kitty=0 typed=ab\x1b>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int timeout_ms = c.timeout_ms;
+    const PtyRun run = RunOnPty([timeout_ms] { ProbeSuspendClose(timeout_ms); }, c.answer);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    EXPECT_NE(run.output.find(c.report), std::string::npos) << testing::PrintToString(run.output);
+    EXPECT_EQ(run.output.find(kPush), std::string::npos);
+    EXPECT_EQ(run.output.find(kPop), std::string::npos);
+  }
+}
+
+TEST(TerminalSessionTest, CrashPopsTheFlagsBeforeLeavingTheScreen) {
+  const PtyRun run = RunOnPty(
+      [] {
+        TerminalSession session;
+        session.Open();
+        if (host::RunProbe(session, false, 10000).kitty_keyboard) session.EnableKittyKeys();
+        session.Write("<crashing>");
+        ::raise(SIGSEGV);
+      },
+      "\x1b[?0u\x1b[?62;c");
+  EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  const std::size_t mark = run.output.find("<crashing>");
+  ASSERT_NE(mark, std::string::npos) << testing::PrintToString(run.output);
+  ExpectInOrder(run.output.substr(mark), {kPop, kLeaveScreen});
+}
+
+}  // namespace
