@@ -32,3 +32,9 @@ add_test(NAME terminal_tmux.probe
 # (tests/terminal/measure_idle.sh PROGRAM DIR).
 add_executable(terminal_figures terminal/terminal_figures.cpp)
 target_link_libraries(terminal_figures PRIVATE host kb_warnings)
+
+# The viewer on the terminal renderer, with art and titles that attack the terminal.
+if(TARGET viewer)
+  kb_test(terminal_hostile_art_tests terminal/hostile_art_test.cpp terminal/vterm_screen.cpp
+          LIBS viewer host test_support PkgConfig::VTERM)
+endif()
