@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -80,6 +81,14 @@ std::filesystem::path TempDir::Write(std::string_view name, std::string_view byt
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return file;
+}
+
+void TempDir::SpoilListedFiles() const {
+  std::filesystem::remove(path_ / "GONE.ANS");
+  std::filesystem::remove(path_ / "FIFO.ANS");
+  EXPECT_EQ(::mkfifo((path_ / "FIFO.ANS").c_str(), 0600), 0);
+  std::filesystem::remove(path_ / "DIR.ANS");
+  std::filesystem::create_directory(path_ / "DIR.ANS");
 }
 
 }  // namespace testing_support

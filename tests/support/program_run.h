@@ -41,6 +41,9 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // Writes a file of the given bytes and returns its path.
   std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
+  // Spoils three listed files the way a directory can change after a listing:
+  // GONE.ANS is removed, FIFO.ANS becomes a FIFO and DIR.ANS a directory.
+  void SpoilListedFiles() const;
 
  private:
   std::filesystem::path path_;

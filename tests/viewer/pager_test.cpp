@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -144,11 +143,7 @@ TEST_F(LoadTest, FilesThatCannotBeReadGiveAnEmptyPage) {
   for (const char* name : {"ART.ANS", "GONE.ANS", "FIFO.ANS", "DIR.ANS"})
     dir.Write(name, Lines(30));
   ASSERT_TRUE(machine.dos_files.FindFirst("*.ANS", 0));
-  std::filesystem::remove(dir.path() / "GONE.ANS");
-  std::filesystem::remove(dir.path() / "FIFO.ANS");
-  ASSERT_EQ(::mkfifo((dir.path() / "FIFO.ANS").c_str(), 0600), 0);
-  std::filesystem::remove(dir.path() / "DIR.ANS");
-  std::filesystem::create_directory(dir.path() / "DIR.ANS");
+  dir.SpoilListedFiles();
   for (const char* name : {"GONE.ANS", "FIFO.ANS", "DIR.ANS", "NEVER.ANS", "BAD/NAME.ANS"}) {
     ASSERT_EQ(Load("ART.ANS"), 31);  // something on the page before
     EXPECT_EQ(Load(name), 1) << name;

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,11 +191,7 @@ TEST_F(SauceTest, NamesThatOpenNothing) {
 TEST_F(SauceTest, FileChangedAfterListing) {
   for (const char* name : {"GONE.ANS", "FIFO.ANS", "DIR.ANS"}) dir.Write(name, ArtFile(0, 0));
   ASSERT_TRUE(machine.dos_files.FindFirst("*.ANS", 0));
-  std::filesystem::remove(dir.path() / "GONE.ANS");
-  std::filesystem::remove(dir.path() / "FIFO.ANS");
-  ASSERT_EQ(::mkfifo((dir.path() / "FIFO.ANS").c_str(), 0600), 0);
-  std::filesystem::remove(dir.path() / "DIR.ANS");
-  std::filesystem::create_directory(dir.path() / "DIR.ANS");
+  dir.SpoilListedFiles();
   for (const char* name : {"GONE.ANS", "FIFO.ANS", "DIR.ANS"}) {
     EXPECT_FALSE(Read(name)) << name;
     EXPECT_TRUE(CommentsAreZero()) << name;
