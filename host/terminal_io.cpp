@@ -39,8 +39,10 @@ volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_suspend = 0;
 volatile sig_atomic_t g_resumed = 0;
 
+constexpr std::array<int, 6> kSessionSignals{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr std::array<int, 4> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
+sigset_t g_previous_mask{};
 
 void RestoreFromHandler() {
   if (g_modes_changed == 0) return;
@@ -92,7 +94,7 @@ void InstallHandlers() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int s : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
+  for (const int s : kSessionSignals) {
     ::sigaction(s, &action, nullptr);
   }
   struct sigaction crash {};
@@ -102,18 +104,27 @@ void InstallHandlers() {
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
     ::sigaction(kCrashSignals[i], &crash, &g_previous_crash[i]);
   }
+  // A mask inherited from whatever started us must not hold these back: a
+  // blocked fault skips its handler (the kernel resets it to the default), so
+  // the terminal would be left raw, and a blocked SIGWINCH never redraws.
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const int s : kSessionSignals) sigaddset(&ours, s);
+  for (const int s : kCrashSignals) sigaddset(&ours, s);
+  ::pthread_sigmask(SIG_UNBLOCK, &ours, &g_previous_mask);
 }
 
 void RemoveHandlers() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  for (const int s : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
+  for (const int s : kSessionSignals) {
     ::sigaction(s, &action, nullptr);
   }
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
     ::sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
   }
+  ::pthread_sigmask(SIG_SETMASK, &g_previous_mask, nullptr);
 }
 
 void ClearSignalFlags() {

@@ -161,19 +161,30 @@ TEST(TerminalSessionTest, NoFlagsForATerminalWithoutTheProtocol) {
 }
 
 TEST(TerminalSessionTest, CrashPopsTheFlagsBeforeLeavingTheScreen) {
-  const PtyRun run = RunOnPty(
-      [] {
-        TerminalSession session;
-        session.Open();
-        if (host::RunProbe(session, false, 10000).kitty_keyboard) session.EnableKittyKeys();
-        session.Write("<crashing>");
-        ::raise(SIGSEGV);
-      },
-      "\x1b[?0u\x1b[?62;c");
-  EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
-  const std::size_t mark = run.output.find("<crashing>");
-  ASSERT_NE(mark, std::string::npos) << testing::PrintToString(run.output);
-  ExpectInOrder(run.output.substr(mark), {kPop, kLeaveScreen});
+  // Whoever starts us may hand down a mask that blocks the fault; the session
+  // must still get to restore the terminal before the process dies.
+  for (const bool blocked_by_parent : {false, true}) {
+    SCOPED_TRACE(blocked_by_parent ? "SIGSEGV blocked by the parent" : "mask as inherited");
+    const PtyRun run = RunOnPty(
+        [blocked_by_parent] {
+          if (blocked_by_parent) {
+            sigset_t segv;
+            sigemptyset(&segv);
+            sigaddset(&segv, SIGSEGV);
+            ::sigprocmask(SIG_BLOCK, &segv, nullptr);
+          }
+          TerminalSession session;
+          session.Open();
+          if (host::RunProbe(session, false, 10000).kitty_keyboard) session.EnableKittyKeys();
+          session.Write("<crashing>");
+          ::raise(SIGSEGV);
+        },
+        "\x1b[?0u\x1b[?62;c");
+    EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    const std::size_t mark = run.output.find("<crashing>");
+    ASSERT_NE(mark, std::string::npos) << testing::PrintToString(run.output);
+    ExpectInOrder(run.output.substr(mark), {kPop, kLeaveScreen});
+  }
 }
 
 }  // namespace
