@@ -1,94 +1,60 @@
 // The session and the start-up probe on a pseudo-terminal whose far end the
 // test plays: what the terminal answers, and what it is sent on each way out.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/terminal_io.h"
 #include "host/terminal_probe.h"
+#include "tests/support/pty_run.h"
 
 namespace {
 
 using host::TerminalSession;
+using testing_support::PtyRun;
 
 constexpr std::string_view kPush = "\x1b[>1u";
 constexpr std::string_view kPop = "\x1b[<u";
 constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
 constexpr std::string_view kEnterScreen = "\x1b[?1049h";
 
-struct PtyRun {
-  std::string output;  // everything the child sent to the terminal
-  int status = 0;
-};
-
-// Runs child in a process whose standard streams are a pseudo-terminal. When
-// it sends a DA1 request, answer is typed back, as the terminal would.
+// Answers the probe as the terminal would: once its DA1 request is seen.
 PtyRun RunOnPty(const std::function<void()>& child, const std::string& answer) {
-  int master = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    ADD_FAILURE() << "forkpty failed";
-    return {};
-  }
-  if (pid == 0) {
-    child();
-    ::_exit(0);
-  }
-  PtyRun run;
-  bool answered = false;
-  // Only so a broken build cannot hang the suite.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < give_up) {
-    pollfd in{master, POLLIN, 0};
-    if (::poll(&in, 1, 100) > 0) {
-      std::array<char, 4096> buffer{};
-      const ssize_t n = ::read(master, buffer.data(), buffer.size());
-      if (n <= 0) break;  // EIO: the child is gone and the terminal closed
-      run.output.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    if (!answered && run.output.find("\x1b[c") != std::string::npos) {
-      answered = true;
-      if (!answer.empty() && ::write(master, answer.data(), answer.size()) < 0) break;
-    }
-    // A stop (Ctrl-Z's path) is continued, as a shell's fg would.
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
-      ::kill(pid, SIGCONT);
-    }
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &run.status, 0);
-  ::close(master);
-  return run;
+  return testing_support::RunOnPty(child, testing_support::AnswerOnce("\x1b[c", answer));
 }
 
 // What the child learned, sent through the terminal for the parent to read.
-void Report(const TerminalSession& session, const host::ProbeResult& probe) {
+// typed holds what the probe kept of the user's keys, then what arrived after
+// it until expect_typed bytes are in: keys typed while the probe waits are
+// never lost, whether they come before its timeout or after.
+void Report(const TerminalSession& session, const host::ProbeResult& probe,
+            std::size_t expect_typed) {
+  std::string typed = probe.typed;
+  std::array<std::uint8_t, 64> buffer{};
+  while (typed.size() < expect_typed) {
+    const std::size_t n = session.Read(buffer, 10000);
+    if (n == 0) break;
+    typed.append(reinterpret_cast<const char*>(buffer.data()), n);
+  }
   session.Write("<probe answered=" + std::to_string(probe.answered) +
                 " rgb=" + std::to_string(probe.true_colour) +
-                " kitty=" + std::to_string(probe.kitty_keyboard) + " typed=" + probe.typed + ">");
+                " kitty=" + std::to_string(probe.kitty_keyboard) + " typed=" + typed + ">");
 }
 
 // Open, probe, push the flags if answered, suspend and resume, close; marks
 // between the steps so the bytes of each can be told apart.
-void ProbeSuspendClose(int timeout_ms) {
+void ProbeSuspendClose(int timeout_ms, std::size_t expect_typed) {
   TerminalSession session;
   session.Open();
   const host::ProbeResult probe = host::RunProbe(session, true, timeout_ms);
   if (probe.kitty_keyboard) session.EnableKittyKeys();
-  Report(session, probe);
+  Report(session, probe, expect_typed);
   session.Write("<opened>");
   session.Suspend();
   session.Write("<resumed>");
@@ -124,7 +90,7 @@ void ExpectInOrder(const std::string& s, const std::vector<std::string_view>& pa
 }
 
 TEST(TerminalSessionTest, KittyFlagsArePushedAndPoppedOnEachWayOut) {
-  const PtyRun run = RunOnPty([] { ProbeSuspendClose(10000); },
+  const PtyRun run = RunOnPty([] { ProbeSuspendClose(10000, 1); },
                               "x\x1bP1$r0;38:2:1:2:3m\x1b\\\x1bP1+r524742\x1b\\\x1b[?0u\x1b[?62;c");
   ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
   EXPECT_NE(run.output.find("<probe answered=1 rgb=1 kitty=1 typed=x>"), std::string::npos)
@@ -142,17 +108,17 @@ TEST(TerminalSessionTest, NoFlagsForATerminalWithoutTheProtocol) {
     const char* name;
     std::string answer;
     int timeout_ms;
+    std::size_t typed;
     std::string report;
   };
   const Case cases[] = {
-      {"DA1 only", "\x1b[?1;2c", 10000, "<probe answered=1 rgb=0 kitty=0 typed=>"},
+      {"DA1 only", "\x1b[?1;2c", 10000, 0, "<probe answered=1 rgb=0 kitty=0 typed=>"},
       // Silent but for the user's typing, which is kept whole, Escape included.
-      {"silent", "ab\x1b", 300, "<probe answered=0 rgb=0 kitty=0 typed=ab\x1b>"},
+      {"silent", "ab\x1b", 300, 3, "<probe answered=0 rgb=0 kitty=0 typed=ab\x1b>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int timeout_ms = c.timeout_ms;
-    const PtyRun run = RunOnPty([timeout_ms] { ProbeSuspendClose(timeout_ms); }, c.answer);
+    const PtyRun run = RunOnPty([&c] { ProbeSuspendClose(c.timeout_ms, c.typed); }, c.answer);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
     EXPECT_NE(run.output.find(c.report), std::string::npos) << testing::PrintToString(run.output);
     EXPECT_EQ(run.output.find(kPush), std::string::npos);

@@ -6,7 +6,7 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 kb_test(terminal_tests terminal/vterm_screen.cpp terminal/text_renderer_test.cpp
         terminal/terminal_input_test.cpp terminal/terminal_probe_test.cpp
         terminal/terminal_session_test.cpp terminal/pixel_renderer_test.cpp
-        LIBS host PkgConfig::VTERM)
+        LIBS host test_support PkgConfig::VTERM)
 
 # Whole programs on the terminal display in a private tmux server; each needs
 # its program built.

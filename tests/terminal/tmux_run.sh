@@ -49,6 +49,8 @@ pane_has() { pane | grep -qF -- "$1"; }
 alternate_on() { [ "$(tmux_ display -p '#{alternate_on}')" = 1 ]; }
 program_pid() { pgrep -P "$(tmux_ display -p '#{pane_pid}')" | head -n 1; }
 exited() { [ -s "$out/status" ]; }
+list_shown() { pane_has "KELViX v0.00001"; }
+list_gone() { ! pane_has "KELViX v0.00001"; }
 
 # The pane's shell clears the screen, runs the program, then records its exit
 # status and the terminal's modes where the prompt would come.
@@ -65,16 +67,18 @@ SCRIPT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 tmux_ new-session -d -x 100 -y 30 "bash --norc --noprofile $out/run.sh"
 wait_for "the program to take the alternate screen" alternate_on
-sleep 1  # the program is running its start-up; keys typed now would be buffered anyway
 
 expect_status=0
 case "$case_name" in
   kelvix-exit)
-    wait_for "the file list" pane_has ".ANS"
-    for key in Down Enter PgDn Escape Escape; do
-      tmux_ send-keys "$key"
-      sleep 1
-    done
+    # Each key waits for the screen it is meant for: the browser empties the
+    # keyboard when a view ends, so an Escape typed too early would be lost.
+    wait_for "the file list" list_shown
+    tmux_ send-keys Down Enter
+    wait_for "the view" list_gone
+    tmux_ send-keys PgDn Escape
+    wait_for "the file list again" list_shown
+    tmux_ send-keys Escape
     ;;
   brevan-exit)
     sleep 2
