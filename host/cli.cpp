@@ -8,15 +8,9 @@
 
 #include "host/frame_log.h"
 #include "host/headless.h"
-#include "host/terminal.h"
+#include "host/terminal/display.h"
 
 namespace host {
-
-namespace {
-
-constexpr int kUsageError = 2;
-
-}  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, std::string& error) {
   Options options;
@@ -75,7 +69,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
         << "              headless (no output, virtual time, keys from --keys)\n"
         << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
         << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
-        << "              character) typed 100 ms apart, wait:MS, snap:PATH(.bin .txt .json)\n"
+        << "              character), each typed then 100 ms, wait:MS, snap:PATH(.bin .txt .json)\n"
         << "  --frames    write a JSON line for every frame shown that changed\n";
     return 0;
   }
@@ -101,17 +95,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
       std::cerr << name << ": cannot write the frame log " << *options->frames_path << "\n";
       return kUsageError;
     }
-    frame_log = std::make_unique<FrameLog>(frames_file);
+    frame_log = std::make_unique<FrameLog>(frames_file, *options->frames_path);
   }
 
   DisplayKind kind = options->display;
   if (kind == DisplayKind::kDefault) kind = DisplayKind::kTerminal;
   std::unique_ptr<Display> display;
-  HeadlessDisplay* headless = nullptr;
   if (kind == DisplayKind::kHeadless) {
-    auto owned = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
-    headless = owned.get();
-    display = std::move(owned);
+    display = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
   } else if (kind == DisplayKind::kWindow) {
     std::cerr << name << ": the window display is not part of this build; use "
               << "--display=terminal or --display=headless\n";
@@ -122,7 +113,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
                 << "for scripted runs use --display=headless\n";
       return kUsageError;
     }
-    display = MakeTerminalDisplay(std::move(script), frame_log.get(), error);
+    display = terminal::MakeDisplay(std::move(script), frame_log.get(), error);
     if (!display) {
       std::cerr << name << ": " << error << "\n";
       return kUsageError;
@@ -130,19 +121,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
   }
 
   pc::Machine machine;
-  machine.AttachDriver(display.get());
-  display->Start(machine);
-  const int code = pc::Run(machine, program);
-  machine.AttachDriver(nullptr);
-  display->Finish(machine, code);
-
+  const int code = RunOnDisplay(machine, *display, program);
   std::cout << machine.ConsoleOutput() << std::flush;
-  if (headless != nullptr && headless->ScriptRanOut()) {
-    std::cerr << name << ": the program waits for a key and the key script has none left\n";
-  }
-  if (headless != nullptr && !headless->SnapshotError().empty()) {
-    std::cerr << name << ": " << headless->SnapshotError() << "\n";
-  }
+  if (!display->Problem().empty()) std::cerr << name << ": " << display->Problem() << "\n";
   return code;
 }
 

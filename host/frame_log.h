@@ -12,14 +12,21 @@ namespace host {
 
 class FrameLog {
  public:
-  explicit FrameLog(std::ostream& out) : out_(out) {}
+  // name says which file out writes, for the message when it fails.
+  explicit FrameLog(std::ostream& out, std::string name = "") : out_(out), name_(std::move(name)) {}
   // Writes the frame's line unless it shows what the last one showed.
   void Present(const VideoState& state);
+  // False once a write has failed.
+  bool Good() const { return out_.good(); }
+  // Writes out what is buffered; false if that or an earlier write failed.
+  bool Flush() { return out_.flush().good(); }
+  std::string WriteError() const { return "cannot write the frame log " + name_; }
   // {"t": ms, "mode": 3, "start": n, "cursor": [col, row, visible], "dac": "hex", "page": "hex"}
   static std::string Line(const VideoState& state);
 
  private:
   std::ostream& out_;
+  std::string name_;
   std::optional<VideoState> last_;
 };
 

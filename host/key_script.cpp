@@ -8,7 +8,7 @@
 namespace host {
 
 std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
-  using namespace pc::key;
+  using namespace pc::key_word;
   static constexpr std::pair<std::string_view, std::uint16_t> kNames[] = {
       {"Up", kUp},       {"Down", kDown}, {"Left", kLeft},           {"Right", kRight},
       {"PgUp", kPgUp},   {"PgDn", kPgDn}, {"Home", kHome},           {"End", kEnd},
@@ -62,11 +62,11 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       }
       script.events.push_back({ScriptEvent::Kind::kSnap, at, 0, std::string(path)});
     } else if (token == "Ctrl-Break") {
-      at += kKeySpacing;
       script.events.push_back({ScriptEvent::Kind::kCtrlBreak, at, 0, {}});
-    } else if (const auto word = KeyWordForName(token)) {
       at += kKeySpacing;
+    } else if (const auto word = KeyWordForName(token)) {
       script.events.push_back({ScriptEvent::Kind::kKey, at, *word, {}});
+      at += kKeySpacing;
     } else {
       return bad("not a key name, wait:MS or snap:PATH");
     }

@@ -19,7 +19,8 @@ struct ScriptEvent {
   std::string path;            // kSnap
 };
 
-// A key is typed this long after the token before it.
+// A key is typed at the timeline's moment, which then moves on this much, so
+// the program has handled it before the next token.
 inline constexpr pc::Micros kKeySpacing = pc::MillisToMicros(100);
 
 struct KeyScript {

@@ -1,5 +1,8 @@
 #include "host/script_player.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "host/snapshot.h"
 
 namespace host {
@@ -35,8 +38,11 @@ std::optional<pc::Micros> ScriptPlayer::NextAt() const {
 }
 
 void ScriptPlayer::Snap(const std::string& path, const VideoState& state) {
-  if (!WriteSnapshot(path, state) && snapshot_error_.empty()) {
+  if (!snapshot_error_.empty()) return;  // the run ends at the first that fails
+  errno = 0;
+  if (!WriteSnapshot(path, state)) {
     snapshot_error_ = "cannot write snapshot " + path;
+    if (errno != 0) snapshot_error_ += std::string(": ") + std::strerror(errno);
   }
 }
 

@@ -24,7 +24,7 @@ class ScriptPlayer {
   std::optional<pc::Micros> NextAt() const;
   // The timeline's end, after any trailing wait.
   pc::Micros End() const { return script_.end; }
-  // The first snapshot that could not be written, for the caller to report.
+  // The first snapshot that could not be written; none is taken after it.
   const std::string& SnapshotError() const { return snapshot_error_; }
 
  private:

@@ -16,12 +16,12 @@ std::string SnapshotBin(const VideoState& state) {
 std::string SnapshotText(const VideoState& state) {
   std::string out;
   if (!state.IsText()) {
-    for (int row = 0; row < 25; ++row) out += '\n';
+    for (int row = 0; row < pc::kTextRows; ++row) out += '\n';
     return out;
   }
-  for (std::size_t row = 0; row < 25; ++row) {
-    for (std::size_t column = 0; column < 80; ++column) {
-      pc::AppendGlyphUtf8(out, state.shown[(row * 80 + column) * 2]);
+  for (std::size_t row = 0; row < pc::kTextRows; ++row) {
+    for (std::size_t column = 0; column < pc::kTextColumns; ++column) {
+      pc::AppendGlyphUtf8(out, state.shown[(row * pc::kTextColumns + column) * 2]);
     }
     out += '\n';
   }

@@ -37,23 +37,15 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
                 state.shown.begin() + static_cast<long>(first));
     const int offset = static_cast<int>(video.CursorLocation()) - state.display_start;
     const bool on_page = offset >= 0 && offset < 2000;
-    state.cursor_column = on_page ? offset % 80 + 1 : video.CursorLocation() % 80 + 1;
-    state.cursor_row = on_page ? offset / 80 + 1 : video.CursorLocation() / 80 + 1;
+    constexpr int kColumns = pc::kTextColumns;
+    state.cursor_column = on_page ? offset % kColumns + 1 : video.CursorLocation() % kColumns + 1;
+    state.cursor_row = on_page ? offset / kColumns + 1 : video.CursorLocation() / kColumns + 1;
     state.cursor_visible = on_page && video.CursorVisible();
   } else {
     const auto pixels = video.PixelMemory();
     state.shown.assign(pixels.begin(), pixels.end());
     state.cursor_visible = false;
   }
-}
-
-std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = 0xCBF29CE484222325ULL;
-  for (const std::uint8_t b : bytes) {
-    hash ^= b;
-    hash *= 0x100000001B3ULL;
-  }
-  return hash;
 }
 
 }  // namespace host

@@ -39,6 +39,13 @@ void SampleVideo(const pc::Machine& machine, VideoState& into);
 bool SamePicture(const VideoState& a, const VideoState& b);
 
 // 64-bit FNV-1a, the frame log's hash.
-std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes);
+constexpr std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const std::uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 0x100000001B3ULL;
+  }
+  return hash;
+}
 
 }  // namespace host

@@ -152,7 +152,7 @@ std::uint8_t Console::GetKey() {
   } else {
     const std::uint16_t word = pc_.ReadKey();  // int 16h fn 00h
     code = static_cast<std::uint8_t>(word & 0xFF);
-    if (word == pc::key::kCtrlBreak) {
+    if (word == pc::key_word::kCtrlBreak) {
       code = 3;
     } else if (code == 0) {
       pending_scan_code_ = static_cast<std::uint8_t>(word >> 8);

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "pc/video_adapter.h"
+
 namespace kit {
 
 // Bits 0-3 foreground (bit 3 the bright half), 4-6 background, 7 blink.
@@ -18,14 +20,10 @@ struct Cell {
   Attribute attribute = 0;
 };
 
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-inline constexpr std::size_t kRowBytes = kColumns * 2;
-inline constexpr std::size_t kTextPageBytes = kRowBytes * kRows;  // 4000
-
 // Byte offset of cell (column, row), both from 1, in a page of 80-cell rows.
 constexpr std::size_t CellByte(int column, int row) {
-  return static_cast<std::size_t>(row - 1) * kRowBytes + static_cast<std::size_t>(column - 1) * 2;
+  return static_cast<std::size_t>(row - 1) * pc::kTextRowBytes +
+         static_cast<std::size_t>(column - 1) * 2;
 }
 
 // 256 entries of red, green, blue, 6 bits each, entry by entry.

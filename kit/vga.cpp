@@ -26,6 +26,22 @@ Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index) {
   return colour;
 }
 
+void ReadDac(pc::Machine& pc, Palette& palette) {
+  for (std::size_t entry = 0; entry < pc::kDacEntries; ++entry) {
+    const Rgb colour = GetDacEntry(pc, static_cast<std::uint8_t>(entry));
+    palette[entry * 3] = colour.red;
+    palette[entry * 3 + 1] = colour.green;
+    palette[entry * 3 + 2] = colour.blue;
+  }
+}
+
+void WriteDac(pc::Machine& pc, const Palette& palette) {
+  for (std::size_t entry = 0; entry < pc::kDacEntries; ++entry) {
+    SetDacEntry(pc, static_cast<std::uint8_t>(entry),
+                {palette[entry * 3], palette[entry * 3 + 1], palette[entry * 3 + 2]});
+  }
+}
+
 void SetDisplayStart(pc::Machine& pc, std::uint16_t cell) {
   pc.OutWord(0x3D4, static_cast<std::uint16_t>((cell & 0xFF00) | 0x0C));
   pc.OutWord(0x3D4, static_cast<std::uint16_t>((cell & 0x00FF) << 8 | 0x0D));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "kit/types.h"
 #include "pc/machine.h"
 
 namespace kit {
@@ -15,14 +16,16 @@ struct Rgb {
   std::uint8_t blue = 0;
 };
 
-inline constexpr std::uint16_t kCursorHidden = 0x2607;
-
 // int 10h fn 00h: 03h text, 13h 320x200x256; clears memory, loads default colours.
 void SetVideoMode(pc::Machine& pc, std::uint8_t mode);
 // int 10h fn 01h: high byte start line (bit 5 hides), low byte end line.
 void SetCursorShape(pc::Machine& pc, std::uint16_t shape);
 void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour);
 Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index);
+// The whole colour table, entries 0-255 in ascending order, one entry at a
+// time through GetDacEntry / SetDacEntry; entry i is palette bytes 3i to 3i + 2.
+void ReadDac(pc::Machine& pc, Palette& palette);
+void WriteDac(pc::Machine& pc, const Palette& palette);
 // CRTC registers 0Ch/0Dh by word writes to 3D4h; counts character cells in text mode.
 void SetDisplayStart(pc::Machine& pc, std::uint16_t cell);
 // Returns as a vertical retrace ends: once per displayed frame.

@@ -1,6 +1,12 @@
 #include "pc/clock.h"
 
+#include <ostream>
+
 namespace pc {
+
+std::ostream& operator<<(std::ostream& out, Micros time) {
+  return out << time.count << " us";
+}
 
 void Clock::CrossEdges(Micros target) {
   while (next_edge_ <= target) {

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 
 namespace pc {
 
@@ -19,6 +20,9 @@ struct Micros {
     return *this;
   }
 };
+
+// As "1234 us", for messages and failing tests.
+std::ostream& operator<<(std::ostream& out, Micros time);
 
 constexpr Micros MillisToMicros(std::int64_t ms) {
   return Micros{ms * 1000};

@@ -34,19 +34,28 @@ inline constexpr std::array<char16_t, 256> kCodePage437{
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Appends the UTF-8 form of a code page 437 byte's glyph.
-inline void AppendGlyphUtf8(std::string& out, std::uint8_t byte) {
-  const char16_t c = kCodePage437[byte];
+// Appends the UTF-8 form of a Unicode scalar value.
+inline void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// Appends the UTF-8 form of a code page 437 byte's glyph.
+inline void AppendGlyphUtf8(std::string& out, std::uint8_t byte) {
+  AppendUtf8(out, kCodePage437[byte]);
 }
 
 // The byte whose glyph is c; blank maps to 20h, not 00h.

@@ -4,7 +4,7 @@
 
 namespace pc {
 
-namespace key {
+namespace key_word {
 
 std::optional<std::uint16_t> ForCharacter(char c) {
   // Scan codes of the US layout, row by row; shifted characters share their key.
@@ -31,7 +31,7 @@ std::optional<std::uint16_t> ForCharacter(char c) {
   return std::nullopt;
 }
 
-}  // namespace key
+}  // namespace key_word
 
 bool KeyboardBuffer::Push(std::uint16_t word) {
   if (size_ == kCapacity) return false;

@@ -8,7 +8,7 @@
 namespace pc {
 
 // Key words as the BIOS stores them.
-namespace key {
+namespace key_word {
 inline constexpr std::uint16_t kCtrlBreak = 0x0000;
 inline constexpr std::uint16_t kEnter = 0x1C0D;
 inline constexpr std::uint16_t kEscape = 0x011B;
@@ -32,7 +32,7 @@ constexpr std::uint16_t Function(int n) {
 }
 // The key word a US keyboard gives for a printable ASCII character.
 std::optional<std::uint16_t> ForCharacter(char c);
-}  // namespace key
+}  // namespace key_word
 
 class KeyboardBuffer {
  public:

@@ -49,7 +49,7 @@ void Machine::TypeCtrlBreak() {
     const InterruptVector call = handler;  // the handler may replace the vector
     call();
   }
-  keyboard.Push(key::kCtrlBreak);
+  keyboard.Push(key_word::kCtrlBreak);
 }
 
 std::uint32_t Machine::ReadTickCount() {

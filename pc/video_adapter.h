@@ -9,10 +9,27 @@
 
 namespace pc {
 
-inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;   // B800:0000
-inline constexpr std::size_t kPixelMemoryBytes = 320 * 200;  // A000:0000
-inline constexpr std::size_t kDacBytes = 256 * 3;
-inline constexpr std::size_t kTextPageBytes = 80 * 25 * 2;
+// Mode 03h shows 80 x 25 cells in 16 colours; mode 13h 320 x 200 pixels in 256.
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColours = 16;
+inline constexpr int kPixelWidth = 320;
+inline constexpr int kPixelHeight = 200;
+inline constexpr int kDacEntries = 256;
+
+inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;                    // B800:0000
+inline constexpr std::size_t kPixelMemoryBytes = kPixelWidth * kPixelHeight;  // A000:0000
+inline constexpr std::size_t kDacBytes = kDacEntries * 3;
+inline constexpr std::size_t kTextRowBytes = kTextColumns * 2;
+inline constexpr std::size_t kTextPageBytes = kTextRowBytes * kTextRows;  // 4000
+
+// A cursor shape whose start line has bit 5 set is not shown.
+inline constexpr std::uint16_t kHiddenCursorShape = 0x2607;
+
+// A 6-bit DAC component as the 8 bits a screen shows, rounded: 0 -> 0, 63 -> 255.
+constexpr std::uint8_t DacTo8Bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
 
 using Dac = std::array<std::uint8_t, kDacBytes>;
 

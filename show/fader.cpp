@@ -5,24 +5,14 @@
 namespace show {
 
 void Fader::CapturePalette() {
-  for (int entry = 0; entry < 256; ++entry) {
-    const kit::Rgb colour = kit::GetDacEntry(console_.Pc(), static_cast<std::uint8_t>(entry));
-    const auto at = static_cast<std::size_t>(entry) * 3;
-    captured_[at] = colour.red;
-    captured_[at + 1] = colour.green;
-    captured_[at + 2] = colour.blue;
-  }
+  kit::ReadDac(console_.Pc(), captured_);
 }
 
 void Fader::SetFadeLevel(std::uint8_t level) {
   // No table of levels: every entry is scaled and written, unchanged ones too.
-  for (int entry = 0; entry < 256; ++entry) {
-    const auto at = static_cast<std::size_t>(entry) * 3;
-    kit::SetDacEntry(
-        console_.Pc(), static_cast<std::uint8_t>(entry),
-        {ScaleComponent(captured_[at], level), ScaleComponent(captured_[at + 1], level),
-         ScaleComponent(captured_[at + 2], level)});
-  }
+  kit::Palette scaled;
+  for (std::size_t i = 0; i < scaled.size(); ++i) scaled[i] = ScaleComponent(captured_[i], level);
+  kit::WriteDac(console_.Pc(), scaled);
 }
 
 void Fader::FadeOut(std::uint8_t delay_ms) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "end_screen.h"
 #include "kit/console.h"
 #include "kit/packed_screen.h"
 #include "kit/vga.h"
 #include "show/assets.h"
+#include "show/end_screen.h"
 #include "show/fader.h"
 
 namespace show {
@@ -26,25 +26,15 @@ constexpr std::uint8_t kTextFadeDelayMs = 1;
 }  // namespace
 
 void SavePalette(pc::Machine& pc, kit::Palette& palette) {
-  for (int entry = 0; entry < 256; ++entry) {
-    const kit::Rgb colour = kit::GetDacEntry(pc, static_cast<std::uint8_t>(entry));
-    const auto at = static_cast<std::size_t>(entry) * 3;
-    palette[at] = colour.red;
-    palette[at + 1] = colour.green;
-    palette[at + 2] = colour.blue;
-  }
+  kit::ReadDac(pc, palette);
 }
 
 void LoadPalette(pc::Machine& pc, const kit::Palette& palette) {
-  for (int entry = 0; entry < 256; ++entry) {
-    const auto at = static_cast<std::size_t>(entry) * 3;
-    kit::SetDacEntry(pc, static_cast<std::uint8_t>(entry),
-                     {palette[at], palette[at + 1], palette[at + 2]});
-  }
+  kit::WriteDac(pc, palette);
 }
 
 void DrawEndScreen(pc::Machine& pc) {
-  kit::UnpackScreen(EndScreen, kit::TextMemory(pc).first(kit::kTextPageBytes),
+  kit::UnpackScreen(EndScreen, kit::TextMemory(pc).first(pc::kTextPageBytes),
                     static_cast<std::uint16_t>(EndScreen.size()));
 }
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
-#include "help_screen.h"
 #include "kit/packed_screen.h"
 #include "kit/vga.h"
-#include "list_screen.h"
+#include "viewer/help_screen.h"
+#include "viewer/list_screen.h"
 #include "viewer/pager.h"
 
 namespace viewer {
 
-static_assert(kListScreen.size() <= 0xFFFF && kHelpScreen.size() <= 0xFFFF,
+static_assert(ListScreen.size() <= 0xFFFF && HelpScreen.size() <= 0xFFFF,
               "the decoder's count is 16 bits");
 
 namespace {
@@ -24,17 +24,17 @@ constexpr int kNameWidth = 12;
 constexpr std::uint8_t kSearchAttributes = pc::attribute::kArchive;
 
 std::span<std::uint8_t> TextPage(pc::Machine& pc) {
-  return kit::TextMemory(pc).first(kit::kTextPageBytes);
+  return kit::TextMemory(pc).first(pc::kTextPageBytes);
 }
 
 }  // namespace
 
 void DrawListScreen(pc::Machine& pc) {
-  kit::UnpackScreen(kListScreen, TextPage(pc), static_cast<std::uint16_t>(kListScreen.size()));
+  kit::UnpackScreen(ListScreen, TextPage(pc), static_cast<std::uint16_t>(ListScreen.size()));
 }
 
 void DrawHelpScreen(pc::Machine& pc) {
-  kit::UnpackScreen(kHelpScreen, TextPage(pc), static_cast<std::uint16_t>(kHelpScreen.size()));
+  kit::UnpackScreen(HelpScreen, TextPage(pc), static_cast<std::uint16_t>(HelpScreen.size()));
 }
 
 bool NameGreater(const CatalogEntry& left, const CatalogEntry& right) {
@@ -107,7 +107,7 @@ void Browser::MoveDown() {
     // Nine rows move with the window scroll; only the new one is drawn.
     console_.SetWindow(kBarLeft, kListTop, kScrollRight, kListBottom);
     console_.DeleteLine();
-    console_.SetWindow(1, 1, kit::kColumns, kit::kRows);
+    console_.SetWindow(1, 1, pc::kTextColumns, pc::kTextRows);
     DrawEntry(Selected, kListBottom);
   }
   PaintBar(kBarAttribute);
@@ -122,14 +122,14 @@ void Browser::MoveUp() {
   } else {
     console_.SetWindow(kBarLeft, kListTop, kScrollRight, kListBottom);
     console_.InsertLine();
-    console_.SetWindow(1, 1, kit::kColumns, kit::kRows);
+    console_.SetWindow(1, 1, pc::kTextColumns, pc::kTextRows);
     DrawEntry(Selected, kListTop);
   }
   PaintBar(kBarAttribute);
 }
 
 kit::HeapBlock<ScreenSave> Browser::SaveScreen() {
-  auto save = kit::HeapBlock<ScreenSave>::Allocate(console_, kit::kTextPageBytes);
+  auto save = kit::HeapBlock<ScreenSave>::Allocate(console_, pc::kTextPageBytes);
   std::ranges::copy(TextPage(console_.Pc()), save->begin());
   return save;
 }

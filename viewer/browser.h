@@ -36,7 +36,7 @@ inline constexpr kit::Attribute kPlainAttribute = 0x0A;  // light green on black
 inline constexpr std::uint8_t kListColour = 10;
 
 // A copy of the text page while the help screen or the pager covers it.
-using ScreenSave = std::array<std::uint8_t, kit::kTextPageBytes>;
+using ScreenSave = std::array<std::uint8_t, pc::kTextPageBytes>;
 
 // The fixed screens, each its whole packed stream, onto the text page.
 void DrawListScreen(pc::Machine& pc);

@@ -49,9 +49,9 @@ void Roll(kit::Console& console) {
 
 void Wipe(kit::Console& console) {
   auto text = kit::TextMemory(console.Pc());
-  for (int column = kit::kColumns; column >= 1; --column) {
+  for (int column = pc::kTextColumns; column >= 1; --column) {
     // Attribute 0 shows the characters black on black; they stay in memory.
-    for (int row = 1; row <= kit::kRows; ++row) text[kit::CellByte(column, row) + 1] = 0;
+    for (int row = 1; row <= pc::kTextRows; ++row) text[kit::CellByte(column, row) + 1] = 0;
     RollStep(console, static_cast<std::uint16_t>(column), kWipeDelayMs);
   }
 }

@@ -9,7 +9,7 @@
 
 namespace viewer {
 
-inline constexpr std::uint16_t kBrowsingCursor = 0x2607;  // hidden
+inline constexpr std::uint16_t kBrowsingCursor = pc::kHiddenCursorShape;  // 0x2607
 inline constexpr std::uint16_t kClosingCursor = 0x0506;
 inline constexpr std::uint16_t kRollDelayMs = 5;
 inline constexpr std::uint16_t kWipeDelayMs = 4;

@@ -126,7 +126,7 @@ TEST(BrevanShowTest, FadesKeepTheirTimeWhenTheKeyComes) {
     const char* keys;
     Micros key_read;  // the key is read once the fade-in has ended, never before
   };
-  for (const Case c : {Case{"wait:4000 Enter", MillisToMicros(4100)},
+  for (const Case c : {Case{"wait:4000 Enter", MillisToMicros(4000)},
                        {"Space", kFadeInEnd},            // typed in the first fade-out
                        {"wait:1200 x", kFadeInEnd},      // typed while drawn unseen
                        {"wait:2000 Up", kFadeInEnd}}) {  // typed in the fade-in
@@ -173,13 +173,6 @@ void ShowFromOddStart(pc::Machine& pc) {
   show::RunShow(pc);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(BrevanShowTest, LeavesTheEndScreenInTheStartColours) {
   const auto run = testing_support::RunHeadless(ShowFromOddStart, "wait:4000 Enter");
   EXPECT_EQ(run.exit_code, 0);
@@ -189,7 +182,7 @@ TEST(BrevanShowTest, LeavesTheEndScreenInTheStartColours) {
   // Every cell the end screen does not write is a blank in 1Eh: the start
   // attribute without its blink bit.
   EXPECT_EQ(testing_support::PageText(pc) + testing_support::PageAttributes(pc),
-            ReadFile(KB_SOURCE_DIR "/tests/show/end_screen.expected"));
+            testing_support::ReadFile(KB_SOURCE_DIR "/tests/show/end_screen.expected"));
   EXPECT_EQ(pc.bios_video.CursorColumn(), 0);
   EXPECT_EQ(pc.bios_video.CursorRow(), 22);
   EXPECT_EQ(pc.video.CursorLocation(), 22 * 80);
@@ -218,8 +211,8 @@ TEST(BrevanShowTest, FrameLogShowsThePictureDrawnInTheDark) {
     last = line;
   }
   EXPECT_TRUE(picture_seen);
-  // 4100 ms to the key, 1280 ms of fade-out, 64 ms of fade-in in text mode.
-  EXPECT_EQ(last.rfind("{\"t\": 5444, \"mode\": 3, \"start\": 0, \"cursor\": [1, 23, true]", 0), 0u)
+  // 4000 ms to the key, 1280 ms of fade-out, 64 ms of fade-in in text mode.
+  EXPECT_EQ(last.rfind("{\"t\": 5344, \"mode\": 3, \"start\": 0, \"cursor\": [1, 23, true]", 0), 0u)
       << last;
 }
 
@@ -230,8 +223,8 @@ TEST(BrevanShowTest, AnExtendedKeyEndsTheShowAndLaterKeysReachThePrompt) {
   EXPECT_EQ(run.machine->video.Mode(), pc::VideoMode::kText80x25);
   auto& keyboard = run.machine->keyboard;
   ASSERT_EQ(keyboard.Size(), 2u);
-  EXPECT_EQ(keyboard.Pop(), pc::key::ForCharacter('a'));
-  EXPECT_EQ(keyboard.Pop(), pc::key::ForCharacter('b'));
+  EXPECT_EQ(keyboard.Pop(), pc::key_word::ForCharacter('a'));
+  EXPECT_EQ(keyboard.Pop(), pc::key_word::ForCharacter('b'));
 }
 
 TEST(BrevanShowTest, CtrlBreakEndsAfterTheFadeInWithThePictureUp) {
@@ -239,11 +232,11 @@ TEST(BrevanShowTest, CtrlBreakEndsAfterTheFadeInWithThePictureUp) {
     const char* keys;
     int typed_ms;
   };
-  for (const Case c : {Case{"Ctrl-Break", 100},         // first fade-out
-                       {"wait:1200 Ctrl-Break", 1300},  // picture drawn unseen
-                       {"wait:2000 Ctrl-Break", 2100},  // fade-in
-                       {"wait:4000 Ctrl-Break", 4100},  // waiting for the key
-                       {"Space Ctrl-Break", 200}}) {    // behind an ordinary key
+  for (const Case c : {Case{"Ctrl-Break", 0},           // first fade-out
+                       {"wait:1200 Ctrl-Break", 1200},  // picture drawn unseen
+                       {"wait:2000 Ctrl-Break", 2000},  // fade-in
+                       {"wait:4000 Ctrl-Break", 4000},  // waiting for the key
+                       {"Space Ctrl-Break", 100}}) {    // behind an ordinary key
     SCOPED_TRACE(c.keys);
     const auto run = testing_support::RunHeadless(show::RunShow, c.keys);
     EXPECT_EQ(run.exit_code, 255);

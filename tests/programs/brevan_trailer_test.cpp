@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
@@ -34,7 +27,7 @@ const std::string kStamp = std::string(KB_STAMP_SAUCE_PATH) +
                            " --size 30424 --tinfo 80,25,0,0 ";
 
 TEST(BrevanTrailerTest, ProgramFileEndsInItsSauceRecord) {
-  const std::string file = ReadFile(KB_BREVAN_PATH);
+  const std::string file = testing_support::ReadFile(KB_BREVAN_PATH);
   ASSERT_GT(file.size(), 129u);
   const std::string trailer = file.substr(file.size() - 129);
   EXPECT_EQ(trailer[0], '\x1A');
@@ -69,11 +62,11 @@ TEST(BrevanTrailerTest, StampingAgainReplacesTheTrailer) {
   testing_support::TempDir dir;
   const auto path = dir.Write("program", "the loaded part");
   ASSERT_EQ(RunCommand(kStamp + path.string()), 0);
-  const std::string once = ReadFile(path);
+  const std::string once = testing_support::ReadFile(path);
   EXPECT_EQ(once.size(), 15u + 129u);
   EXPECT_EQ(once.substr(0, 15), "the loaded part");
   ASSERT_EQ(RunCommand(kStamp + path.string()), 0);
-  EXPECT_EQ(ReadFile(path), once);
+  EXPECT_EQ(testing_support::ReadFile(path), once);
 }
 
 TEST(BrevanTrailerTest, StamperRefusesFieldsThatDoNotFit) {
@@ -88,7 +81,7 @@ TEST(BrevanTrailerTest, StamperRefusesFieldsThatDoNotFit) {
                        " --title brevan --author vx --group g --date 1995-01-08 --size 1 " +
                        path.string() + " 2>/dev/null"),
             0);
-  EXPECT_EQ(ReadFile(path), "bytes") << "a refused stamp leaves the file alone";
+  EXPECT_EQ(testing_support::ReadFile(path), "bytes") << "a refused stamp leaves the file alone";
 }
 
 }  // namespace

@@ -31,13 +31,6 @@ using testing_support::TempDir;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string BlankPageText() {
   std::string page;
   for (int row = 0; row < 25; ++row) page += std::string(80, ' ') + "\n";
@@ -69,35 +62,11 @@ TEST(KelvixBadInput, OnlyRegularFilesAreListedAndEachOpens) {
 
 // Runs kelvix with the key script and calls change once, when the list is up
 // and the browser first waits for a key.
-class ChangeWhenListed : public pc::Driver {
- public:
-  ChangeWhenListed(host::HeadlessDisplay& display, std::function<void()> change)
-      : display_(display), change_(std::move(change)) {}
-  void OnFrame(pc::Machine& machine) override { display_.OnFrame(machine); }
-  void OnIdle(pc::Machine& machine) override {
-    if (change_) std::exchange(change_, nullptr)();
-    display_.OnIdle(machine);
-  }
-
- private:
-  host::HeadlessDisplay& display_;
-  std::function<void()> change_;
-};
-
 int RunChangingKelvix(const TempDir& dir, std::string_view keys, std::function<void()> change) {
-  std::string error;
-  auto script = host::ParseKeyScript(keys, error);
-  EXPECT_TRUE(script.has_value()) << error;
-  host::HeadlessDisplay display(script.value_or(host::KeyScript{}));
-  ChangeWhenListed driver(display, std::move(change));
-  pc::Machine machine({.current_directory = dir.path()});
-  machine.AttachDriver(&driver);
-  display.Start(machine);
-  const int code = pc::Run(machine, viewer::RunViewer);
-  machine.AttachDriver(nullptr);
-  display.Finish(machine, code);
-  EXPECT_EQ(machine.dos_files.OpenCount(), 0u);
-  return code;
+  const auto run = testing_support::RunHeadless(
+      viewer::RunViewer, keys, {.current_directory = dir.path()}, std::move(change));
+  EXPECT_EQ(run.machine->dos_files.OpenCount(), 0u);
+  return run.exit_code;
 }
 
 struct GoneCase {
@@ -119,8 +88,8 @@ TEST_P(KelvixFileGone, AfterTheListingTheViewIsEmptyAndTheListComesBack) {
       dir, "Enter wait:50 snap:" + view.string() + " Esc wait:50 snap:" + back.string() + " Esc",
       [&] { GetParam().replace(art); });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadText(view), BlankPageText());
-  const std::string list = ReadText(back);
+  EXPECT_EQ(testing_support::ReadFile(view), BlankPageText());
+  const std::string list = testing_support::ReadFile(back);
   EXPECT_NE(list.find("     ART.ANS  still listed"), std::string::npos) << list;
 }
 
@@ -160,7 +129,9 @@ TEST(KelvixBadInput, LongAndNonAsciiNamesAreListedUnderAliasesThatOpen) {
   EXPECT_EQ(run.exit_code, 0);
   const char* bodies[] = {"FOURLETTER", "LONG", "LOWER", "NAIVE"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(ReadText(views[static_cast<std::size_t>(i)]).starts_with(bodies[i])) << bodies[i];
+    EXPECT_TRUE(
+        testing_support::ReadFile(views[static_cast<std::size_t>(i)]).starts_with(bodies[i]))
+        << bodies[i];
   }
 }
 

@@ -28,13 +28,6 @@ using testing_support::PageText;
 using testing_support::TempDir;
 using Names = std::vector<std::string>;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The list screen as drawn by a run that stopped at its first key wait.
 std::string FirstListText(const TempDir& dir) {
   return PageText(*RunKelvix(dir, "").machine);
@@ -60,8 +53,8 @@ TEST(KelvixList, EmptyDirectoryHelpAndEscapeWork) {
   EXPECT_EQ(run.exit_code, 0);
   pc::Machine drawn;
   viewer::DrawHelpScreen(drawn);
-  EXPECT_EQ(ReadText(help), PageText(drawn));
-  EXPECT_EQ(ReadText(back), FirstListText(dir));
+  EXPECT_EQ(testing_support::ReadFile(help), PageText(drawn));
+  EXPECT_EQ(testing_support::ReadFile(back), FirstListText(dir));
 }
 
 struct FewCase {
@@ -179,7 +172,7 @@ TEST_P(KelvixHelp, AnyKeyOnlyClosesTheHelpAndTheListComesBack) {
   EXPECT_EQ(run.exit_code, host::kScriptRanOut);
   pc::Machine drawn;
   viewer::DrawHelpScreen(drawn);
-  EXPECT_EQ(ReadText(help), PageText(drawn));
+  EXPECT_EQ(testing_support::ReadFile(help), PageText(drawn));
   EXPECT_EQ(PageText(*run.machine), PageText(*RunKelvix(dir, "Down").machine));
   EXPECT_EQ(BarRow(*run.machine), 14);
 }
@@ -194,7 +187,7 @@ TEST(KelvixView, EnterShowsTheFileAndEscapeRestoresTheList) {
   const auto view = dir.path() / "view.txt";
   const auto run = RunKelvix(dir, "Down Enter wait:50 snap:" + view.string() + " Esc");
   EXPECT_EQ(run.exit_code, host::kScriptRanOut);
-  const std::string shown = ReadText(view);
+  const std::string shown = testing_support::ReadFile(view);
   EXPECT_EQ(shown.substr(0, shown.find('\n')), "HELLO" + std::string(75, ' '));
   // Only the page comes back: the Escape that left the view did not end the list.
   EXPECT_EQ(PageText(*run.machine), PageText(*RunKelvix(dir, "Down").machine));

@@ -22,13 +22,6 @@ using testing_support::TempDir;
 const std::string kLine1 = "kelvix v0.000001\xE1 - coded by zorbo for the february 95 quazarix pak";
 const std::string kLine2 = "i know it sucks, so blow me";
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The number after "start": in a JSON line.
 int StartOf(std::string_view line) {
   const auto at = line.find("\"start\": ");
@@ -73,10 +66,10 @@ TEST(KelvixExit, EachWipedColumnShowsAttributeZero) {
   // The roll takes 243 frames (about 3.47 s); 4 s after Escape the wipe is halfway.
   const auto run = RunKelvix(dir, "Esc wait:4000 snap:" + json.string() + " snap:" + bin.string());
   ASSERT_EQ(run.exit_code, 0);
-  const int start = StartOf(ReadBytes(json));
+  const int start = StartOf(testing_support::ReadFile(json));
   ASSERT_GT(start, 2);
   ASSERT_LT(start, 79);
-  const std::string shown = ReadBytes(bin);
+  const std::string shown = testing_support::ReadFile(bin);
   ASSERT_EQ(shown.size(), 4000u);
   // Shown cell i is cell start + i of text memory; only the page's cells count.
   for (int i = 0; start + i < 2000; ++i) {

@@ -7,12 +7,12 @@
 #include <span>
 #include <string>
 
-#include "help_screen.h"
 #include "kit/types.h"
-#include "list_screen.h"
 #include "pc/machine.h"
 #include "tests/programs/kelvix_fixture.h"
 #include "viewer/browser.h"
+#include "viewer/help_screen.h"
+#include "viewer/list_screen.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ StreamShape Walk(std::span<const std::uint8_t> stream) {
 
 TEST(KelvixScreens, EachStreamHoldsExactly100LineCodesAndEndsOnACode) {
   for (const std::span<const std::uint8_t> stream :
-       {std::span<const std::uint8_t>(viewer::kListScreen),
-        std::span<const std::uint8_t>(viewer::kHelpScreen)}) {
+       {std::span<const std::uint8_t>(viewer::ListScreen),
+        std::span<const std::uint8_t>(viewer::HelpScreen)}) {
     const StreamShape shape = Walk(stream);
     EXPECT_EQ(shape.line_codes, 100);
     EXPECT_TRUE(shape.ends_on_code);
@@ -53,7 +53,7 @@ TEST(KelvixScreens, EachStreamHoldsExactly100LineCodesAndEndsOnACode) {
 class KelvixScreenPage : public ::testing::Test {
  protected:
   KelvixScreenPage() {
-    auto page = pc.video.TextMemory().first(kit::kTextPageBytes);
+    auto page = pc.video.TextMemory().first(pc::kTextPageBytes);
     for (std::size_t at = 0; at < page.size(); at += 2) {
       page[at] = kMarkChar;
       page[at + 1] = kMarkAttribute;

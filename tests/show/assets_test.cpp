@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "end_screen.h"
 #include "kit/packed_screen.h"
+#include "show/end_screen.h"
 
 namespace {
 

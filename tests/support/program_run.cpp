@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "host/frame_log.h"
 #include "host/headless.h"
@@ -15,25 +16,45 @@
 
 namespace testing_support {
 
+namespace {
+
+class HookedDisplay : public host::HeadlessDisplay {
+ public:
+  HookedDisplay(host::KeyScript script, host::FrameLog* log, std::function<void()> on_first_idle)
+      : HeadlessDisplay(std::move(script), log), on_first_idle_(std::move(on_first_idle)) {}
+  void OnIdle(pc::Machine& machine) override {
+    if (on_first_idle_) std::exchange(on_first_idle_, nullptr)();
+    HeadlessDisplay::OnIdle(machine);
+  }
+
+ private:
+  std::function<void()> on_first_idle_;
+};
+
+}  // namespace
+
 ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
-                       pc::MachineOptions options) {
+                       pc::MachineOptions options, std::function<void()> on_first_idle) {
   std::string error;
   auto script = host::ParseKeyScript(keys, error);
   EXPECT_TRUE(script.has_value()) << error;
   std::ostringstream frames;
   host::FrameLog log(frames);
-  host::HeadlessDisplay display(script.value_or(host::KeyScript{}), &log);
+  HookedDisplay display(script.value_or(host::KeyScript{}), &log, std::move(on_first_idle));
 
   ProgramRun run;
   run.machine = std::make_unique<pc::Machine>(std::move(options));
-  run.machine->AttachDriver(&display);
-  display.Start(*run.machine);
-  run.exit_code = pc::Run(*run.machine, program);
-  run.machine->AttachDriver(nullptr);
-  display.Finish(*run.machine, run.exit_code);
+  run.exit_code = host::RunOnDisplay(*run.machine, display, program);
   run.frames = frames.str();
-  run.script_ran_out = display.ScriptRanOut();
+  run.problem = display.Problem();
   return run;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 std::string RowText(const pc::Machine& machine, int row) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,13 +17,18 @@ struct ProgramRun {
   int exit_code = 0;
   std::unique_ptr<pc::Machine> machine;  // as the program left it
   std::string frames;                    // the frame log, one JSON line a frame
-  bool script_ran_out = false;
+  std::string problem;                   // why the host ended the run, if it did
 };
 
 // Runs program on a fresh machine with the key script (the command line's
-// grammar). The script must parse: a bad one fails the calling test.
+// grammar), as the command line runs it. The script must parse: a bad one
+// fails the calling test. on_first_idle, if given, is called once, the first
+// time the program waits for a key.
 ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
-                       pc::MachineOptions options = {});
+                       pc::MachineOptions options = {}, std::function<void()> on_first_idle = {});
+
+// The whole of a file's bytes; empty if it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The text page (first 4000 bytes of text memory) as 25 lines of UTF-8.
 std::string PageText(const pc::Machine& machine);

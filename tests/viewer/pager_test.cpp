@@ -197,7 +197,6 @@ TEST(PagerTest, Scrolling) {
     const auto run = testing_support::RunHeadless(Viewer({"ART.ANS"}), c.keys + " Esc",
                                                   {.current_directory = dir.path()});
     ASSERT_EQ(run.exit_code, 0) << c.what;
-    ASSERT_FALSE(run.script_ran_out) << c.what;
     EXPECT_EQ(RowText(*run.machine, 1).substr(0, 7), Label(c.top)) << c.what;
   }
 }
@@ -205,18 +204,18 @@ TEST(PagerTest, Scrolling) {
 TEST(PagerTest, PageKeysPauseBeforeEachRow) {
   TempDir dir;
   dir.Write("ART.ANS", Lines(260));
-  // PgDn is typed at 100 ms and takes 23 steps of 10 ms.
+  // PgDn is typed at 0 ms and takes 23 steps of 10 ms.
   const auto run = testing_support::RunHeadless(Viewer({"ART.ANS"}), "PgDn Esc",
                                                 {.current_directory = dir.path()});
-  EXPECT_GE(run.machine->Now(), pc::MillisToMicros(330));
+  EXPECT_GE(run.machine->Now(), pc::MillisToMicros(230));
 }
 
 TEST(PagerTest, KeysTypedWhileLoadingAreReadAfterTheFirstScreen) {
   TempDir dir;
   dir.Write("ART.ANS", Lines(100));
   const auto run =
-      testing_support::RunHeadless(Viewer({"ART.ANS"}, {pc::key::kDown, pc::key::kDown}), "Esc",
-                                   {.current_directory = dir.path()});
+      testing_support::RunHeadless(Viewer({"ART.ANS"}, {pc::key_word::kDown, pc::key_word::kDown}),
+                                   "Esc", {.current_directory = dir.path()});
   EXPECT_EQ(RowText(*run.machine, 1).substr(0, 7), Label(3));
 }
 
@@ -228,7 +227,7 @@ TEST(PagerTest, EmptyAndMissingFilesShowABlackPage) {
                                                   {.current_directory = dir.path()});
     EXPECT_EQ(run.exit_code, 0);
     const auto text = run.machine->video.TextMemory();
-    for (std::size_t i = 0; i < kit::kTextPageBytes; ++i) ASSERT_EQ(text[i], 0) << name;
+    for (std::size_t i = 0; i < pc::kTextPageBytes; ++i) ASSERT_EQ(text[i], 0) << name;
   }
 }
 

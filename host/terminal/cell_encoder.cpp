@@ -1,0 +1,217 @@
+#include "host/terminal/cell_encoder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <type_traits>
+
+#include "host/video_state.h"
+#include "pc/code_page_437.h"
+
+namespace host::terminal {
+
+namespace {
+
+// Never a glyph: marks a cell the terminal may show anything in.
+constexpr TermCell kUnknownCell{U'\xFFFFFFFF', 0xFFFFFFFF, 0xFFFFFFFF};
+
+void AppendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+void MoveTo(std::string& out, TerminalScreen& screen, int column, int row) {
+  if (screen.cursor_row == row && screen.cursor_column == column) return;
+  if (screen.cursor_row == row && screen.cursor_column > 0 && screen.cursor_column < column) {
+    // Forward on the same row: shorter than a full position.
+    out += "\x1b[";
+    if (column - screen.cursor_column > 1) AppendNumber(out, column - screen.cursor_column);
+    out += 'C';
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, row);
+    out += ';';
+    AppendNumber(out, column);
+    out += 'H';
+  }
+  screen.cursor_column = column;
+  screen.cursor_row = row;
+}
+
+void SetPen(std::string& out, TerminalScreen& screen, const TermCell& cell, ColourDepth depth) {
+  const bool fg = !screen.pen_known || screen.pen_fg != cell.fg;
+  const bool bg = !screen.pen_known || screen.pen_bg != cell.bg;
+  if (!fg && !bg) return;
+  out += "\x1b[";
+  if (fg) AppendSgrColour(out, false, cell.fg, depth);
+  if (fg && bg) out += ';';
+  if (bg) AppendSgrColour(out, true, cell.bg, depth);
+  out += 'm';
+  screen.pen_known = true;
+  screen.pen_fg = cell.fg;
+  screen.pen_bg = cell.bg;
+}
+
+static_assert(std::has_unique_object_representations_v<TermCell>, "rows are hashed as bytes");
+
+std::uint64_t RowHash(const std::vector<TermCell>& cells, int columns, int row) {
+  const auto first = cells.begin() + static_cast<long>(row) * columns;
+  const auto bytes = std::as_bytes(std::span(first, first + columns));
+  return Fnv1a64({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// How many rows the picture moved up (positive) or down (negative) since
+// before, when moving them saves redrawing rows; 0 otherwise.
+int FindScroll(const TermGrid& now, const TerminalScreen& before) {
+  const int rows = now.rows;
+  std::vector<std::uint64_t> was(static_cast<std::size_t>(rows));
+  std::vector<std::uint64_t> is(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    was[static_cast<std::size_t>(r)] = RowHash(before.cells, now.columns, r);
+    is[static_cast<std::size_t>(r)] = RowHash(now.cells, now.columns, r);
+  }
+  auto matches = [&](int shift) {
+    int count = 0;
+    for (int r = std::max(0, -shift); r < rows && r + shift < rows; ++r) {
+      count += is[static_cast<std::size_t>(r)] == was[static_cast<std::size_t>(r + shift)];
+    }
+    return count;
+  };
+  const int in_place = matches(0);
+  if (in_place == rows) return 0;
+  int best_shift = 0;
+  int best = in_place;
+  for (int shift = 1; shift < rows; ++shift) {
+    for (const int s : {shift, -shift}) {
+      const int m = matches(s);
+      if (m > best) {
+        best = m;
+        best_shift = s;
+      }
+    }
+  }
+  // A scroll costs about two rows' worth of positioning; it must save more.
+  return best >= in_place + 2 ? best_shift : 0;
+}
+
+void Scroll(const TermGrid& now, TerminalScreen& before, int shift, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(out, now.top);
+  out += ';';
+  AppendNumber(out, now.top + now.rows - 1);
+  out += 'r';
+  out += "\x1b[";
+  const int count = shift > 0 ? shift : -shift;
+  if (count > 1) AppendNumber(out, count);
+  out += shift > 0 ? 'S' : 'T';
+  // Resetting the margins homes the cursor.
+  out += "\x1b[r";
+  before.cursor_column = 1;
+  before.cursor_row = 1;
+  const auto columns = static_cast<std::size_t>(now.columns);
+  std::vector<TermCell> moved(before.cells.size(), kUnknownCell);
+  for (int r = 0; r < now.rows; ++r) {
+    const int from = r + shift;
+    if (from < 0 || from >= now.rows) continue;
+    std::copy_n(before.cells.begin() + static_cast<long>(static_cast<std::size_t>(from) * columns),
+                columns, moved.begin() + static_cast<long>(static_cast<std::size_t>(r) * columns));
+  }
+  before.cells = std::move(moved);
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+    c = U' ';
+  }
+  pc::AppendUtf8(out, c);
+}
+
+void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out) {
+  const bool same_place = before.known && before.columns == now.columns &&
+                          before.rows == now.rows && before.left == now.left &&
+                          before.top == now.top && before.depth == now.depth;
+  if (!same_place) {
+    out += "\x1b[0m\x1b[2J";
+    before.known = true;
+    before.columns = now.columns;
+    before.rows = now.rows;
+    before.left = now.left;
+    before.top = now.top;
+    before.depth = now.depth;
+    before.cells.assign(now.cells.size(), kUnknownCell);
+    before.pen_known = false;
+  } else if (const int shift = FindScroll(now, before); shift != 0) {
+    Scroll(now, before, shift, out);
+  }
+
+  for (int r = 0; r < now.rows; ++r) {
+    for (int c = 0; c < now.columns; ++c) {
+      const auto i = static_cast<std::size_t>(r * now.columns + c);
+      const TermCell& cell = now.cells[i];
+      if (before.cells[i] == cell) continue;
+      MoveTo(out, before, now.left + c, now.top + r);
+      SetPen(out, before, cell, now.depth);
+      AppendPrintable(out, cell.glyph);
+      before.cells[i] = cell;
+      ++before.cursor_column;  // past the last column: pending wrap, moved before use
+    }
+  }
+
+  if (now.cursor_visible) {
+    MoveTo(out, before, now.left + now.cursor_column - 1, now.top + now.cursor_row - 1);
+    if (before.cursor_style != static_cast<int>(now.cursor_style)) {
+      // Blinking underline or block, as the adapter's cursor blinks.
+      out += now.cursor_style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q";
+      before.cursor_style = static_cast<int>(now.cursor_style);
+    }
+    if (before.cursor_visible != 1) out += "\x1b[?25h";
+    before.cursor_visible = 1;
+  } else if (before.cursor_visible != 0) {
+    out += "\x1b[?25l";
+    before.cursor_visible = 0;
+  }
+}
+
+std::string Synchronized(const std::string& frame) {
+  return "\x1b[?2026h" + frame + "\x1b[?2026l";
+}
+
+void EncodeFinalPage(const TermGrid& page, std::string& out) {
+  const std::uint32_t black = TerminalColour(Rgb24{}, page.depth);
+  const int last_row = std::clamp(page.cursor_row, 1, page.rows);
+  TerminalScreen pen;  // tracks the pen only
+  for (int r = 0; r < last_row; ++r) {
+    int end = page.columns;
+    while (end > 0 && page.At(end - 1, r).glyph == U' ' && page.At(end - 1, r).bg == black) --end;
+    for (int c = 0; c < end; ++c) {
+      SetPen(out, pen, page.At(c, r), page.depth);
+      AppendPrintable(out, page.At(c, r).glyph);
+    }
+    if (end > 0) out += "\x1b[0m";
+    pen.pen_known = false;
+    if (r + 1 < last_row) out += "\r\n";
+  }
+  out += '\r';
+  if (page.cursor_column > 1) {
+    out += "\x1b[";
+    AppendNumber(out, page.cursor_column - 1);
+    out += 'C';
+  }
+}
+
+void EncodeNotice(const std::string& text, int columns, int rows, TerminalScreen& screen,
+                  std::string& out) {
+  out += "\x1b[0m\x1b[2J\x1b[?25l\x1b[";
+  AppendNumber(out, std::max(1, (rows + 1) / 2));
+  out += ';';
+  const int width = static_cast<int>(text.size());
+  AppendNumber(out, std::max(1, (columns - width) / 2 + 1));
+  out += 'H';
+  // The notice is this program's own ASCII text; cut to fit.
+  out.append(text, 0, static_cast<std::size_t>(std::max(0, std::min(width, columns))));
+  screen = TerminalScreen{};
+  screen.cursor_visible = 0;
+}
+
+}  // namespace host::terminal

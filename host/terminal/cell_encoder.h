@@ -1,0 +1,79 @@
+// Cells to terminal bytes: sends only what changed since the last frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal/colour.h"
+
+namespace host::terminal {
+
+// One character cell as the terminal should show it.
+struct TermCell {
+  char32_t glyph = U' ';
+  std::uint32_t fg = 0;  // TerminalColour values at the picture's depth
+  std::uint32_t bg = 0;
+  bool operator==(const TermCell&) const = default;
+};
+
+enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
+
+// A grid of cells placed on the terminal, with the cursor in it.
+struct TermGrid {
+  int columns = 0;
+  int rows = 0;
+  int left = 1;  // terminal column and row of the top-left cell, from 1
+  int top = 1;
+  ColourDepth depth = ColourDepth::kTrueColour;
+  std::vector<TermCell> cells;  // row-major, columns x rows
+  bool cursor_visible = false;
+  int cursor_column = 1;  // from 1, in the grid
+  int cursor_row = 1;
+  CursorStyle cursor_style = CursorStyle::kUnderline;
+
+  const TermCell& At(int column, int row) const {
+    return cells[static_cast<std::size_t>(row * columns + column)];
+  }
+};
+
+// What the terminal shows as far as the encoder knows, and where its pen and
+// cursor are. A default one is unknown: the next frame clears and draws all.
+struct TerminalScreen {
+  bool known = false;
+  int columns = 0;
+  int rows = 0;
+  int left = 1;
+  int top = 1;
+  ColourDepth depth = ColourDepth::kTrueColour;
+  std::vector<TermCell> cells;
+  bool pen_known = false;
+  std::uint32_t pen_fg = 0;
+  std::uint32_t pen_bg = 0;
+  int cursor_column = 0;  // terminal coordinates; 0 when unknown
+  int cursor_row = 0;
+  int cursor_visible = -1;  // -1 unknown
+  int cursor_style = -1;
+};
+
+// Appends the bytes that turn before into now and makes before equal to now.
+// When now's rows are before's moved up or down, the terminal scrolls them.
+void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out);
+
+// Wraps a frame's bytes in synchronized output, so the terminal shows it whole.
+std::string Synchronized(const std::string& frame);
+
+// The page for the normal screen at exit: rows 1 to the cursor's row in their
+// colours from the current line on, a reset after each, then the cursor at its
+// column on its row. Trailing blanks on black are left to the terminal.
+void EncodeFinalPage(const TermGrid& page, std::string& out);
+
+// A short notice centred on a terminal of columns x rows; the screen becomes unknown.
+void EncodeNotice(const std::string& text, int columns, int rows, TerminalScreen& screen,
+                  std::string& out);
+
+// Appends the UTF-8 form of a code point; a control character (or anything
+// that is not a Unicode scalar value) becomes a blank.
+void AppendPrintable(std::string& out, char32_t c);
+
+}  // namespace host::terminal

@@ -1,0 +1,58 @@
+// Terminal input bytes to BIOS key words: a byte-at-a-time decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::terminal {
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { kKey, kCtrlBreak, kSuspend };
+  Kind kind = Kind::kKey;
+  std::uint16_t key_word = 0;  // kKey: scan code << 8 | ASCII
+  bool operator==(const InputEvent&) const = default;
+};
+
+// Knows the xterm, VT220, rxvt and Linux console forms of the cursor, editing
+// and function keys, and the kitty keyboard protocol's CSI u form. Terminal
+// reports (CSI with a leader byte, device control strings) are dropped. A lone
+// Escape cannot be told from the start of a sequence until no byte follows for
+// a while: the caller calls TimedOut when Pending() has stayed true ~30 ms.
+class KeyDecoder {
+ public:
+  // Appends the events this byte completes.
+  void Feed(std::uint8_t byte, std::vector<InputEvent>& out);
+  bool Pending() const { return state_ != State::kGround; }
+  // No byte came soon enough: a lone Escape is the Escape key.
+  void TimedOut(std::vector<InputEvent>& out);
+
+ private:
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kLinuxFunction,
+    kUtf8,
+    kDcs,        // after ESC P: a report that came late, or Alt-Shift-P
+    kDcsEscape,  // an Escape inside it: ST or the start of something else
+  };
+  static constexpr int kMaxParams = 4;
+  static constexpr std::size_t kMaxDcsBytes = 256;
+
+  void Ground(std::uint8_t byte, std::vector<InputEvent>& out);
+  void DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& out);
+  void StartSequence(State state);
+
+  State state_ = State::kGround;
+  std::array<int, kMaxParams> params_{};
+  int param_count_ = 0;     // parameters begun so far
+  bool private_ = false;    // a leader byte (< = > ?): a report, not a key
+  bool sub_param_ = false;  // after ':' until the next ';'
+  int utf8_remaining_ = 0;  // continuation bytes still to skip
+  std::string dcs_bytes_;   // kept to be typed if no terminator comes
+};
+
+}  // namespace host::terminal

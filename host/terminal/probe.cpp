@@ -1,0 +1,164 @@
+#include "host/terminal/probe.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include "host/terminal/session.h"
+
+namespace host::terminal {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+
+// Sets a 24-bit pen, reads it back (DECRQSS SGR), resets it, and asks for the
+// RGB capability (XTGETTCAP, hex of "RGB"). A terminal without 24-bit colour
+// either ignores the pen or reads it back as its nearest palette entry.
+constexpr std::string_view kColourQuery =
+    "\x1b[38:2:1:2:3m\x1bP$qm\x1b\\\x1b[0m\x1bP+q524742\x1b\\";
+// The kitty keyboard flags, then Primary Device Attributes.
+constexpr std::string_view kKeyboardQuery = "\x1b[?u";
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+
+bool IsDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The pen read back holds the colour set, in either separator style (xterm
+// writes an empty colour-space field).
+bool HoldsProbeColour(std::string_view body) {
+  for (const std::string_view form : {"38:2:1:2:3", "38;2;1;2;3", "38:2::1:2:3"}) {
+    for (std::size_t at = body.find(form); at != std::string_view::npos;
+         at = body.find(form, at + 1)) {
+      const char before = at == 0 ? ';' : body[at - 1];
+      const std::size_t after_at = at + form.size();
+      const char after = after_at < body.size() ? body[after_at] : 'm';
+      if ((before == ';' || before == 'r') && (after == ';' || after == 'm')) return true;
+    }
+  }
+  return false;
+}
+
+// "1+r" then names, each hex and maybe "=value", separated by ';'.
+bool GrantsRgb(std::string_view body) {
+  if (!body.starts_with("1+r")) return false;
+  body.remove_prefix(3);
+  while (!body.empty()) {
+    const std::size_t end = body.find(';');
+    std::string_view entry = body.substr(0, end);
+    entry = entry.substr(0, entry.find('='));
+    if (entry == "524742") return true;
+    if (end == std::string_view::npos) break;
+    body.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+void ReadDeviceControlString(std::string_view body, ProbeReplies& replies) {
+  if (body.find("$r") != std::string_view::npos && HoldsProbeColour(body)) {
+    replies.true_colour = true;
+  }
+  if (GrantsRgb(body)) replies.true_colour = true;
+}
+
+}  // namespace
+
+std::string ProbeQuery(bool ask_colour) {
+  std::string query;
+  if (ask_colour) query += kColourQuery;
+  query += kKeyboardQuery;
+  query += kDeviceAttributesQuery;
+  return query;
+}
+
+ProbeReplies ParseProbeReplies(std::string_view bytes) {
+  ProbeReplies replies;
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (bytes[i] != kEsc) {
+      replies.typed += bytes[i++];
+      continue;
+    }
+    if (i + 1 == n) break;  // a lone Escape so far
+    const char kind = bytes[i + 1];
+    if (kind == '[') {
+      std::size_t j = i + 2;
+      while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+             static_cast<unsigned char>(bytes[j]) <= 0x3F) {
+        ++j;
+      }
+      if (j == n) break;
+      const auto final_byte = static_cast<unsigned char>(bytes[j]);
+      if (final_byte < 0x40 || final_byte > 0x7E) {
+        // A control byte cut it off: a key typed by hand, the byte on its own.
+        replies.typed.append(bytes.substr(i, j - i));
+        i = j;
+        continue;
+      }
+      const std::string_view params = bytes.substr(i + 2, j - i - 2);
+      const bool report = !params.empty() && params[0] >= '<' && params[0] <= '?';
+      if (!report) {
+        replies.typed.append(bytes.substr(i, j + 1 - i));  // a key
+      } else if (params[0] == '?' && final_byte == 'c') {
+        replies.device_attributes = true;
+        replies.typed.append(bytes.substr(j + 1));
+        replies.consumed = n;
+        return replies;
+      } else if (params[0] == '?' && final_byte == 'u' && IsDigits(params.substr(1))) {
+        replies.kitty_keyboard = true;
+      }
+      i = j + 1;
+    } else if (kind == 'P') {
+      // A device control string ends with ST (ESC \), or BEL for some
+      // terminals; any other Escape cuts it short.
+      std::size_t j = i + 2;
+      while (j < n && bytes[j] != kEsc && bytes[j] != kBel) ++j;
+      if (j == n || (bytes[j] == kEsc && j + 1 == n)) break;
+      ReadDeviceControlString(bytes.substr(i + 2, j - i - 2), replies);
+      i = bytes[j] == kBel ? j + 1 : bytes[j + 1] == '\\' ? j + 2 : j;
+    } else {
+      replies.typed += kEsc;  // Escape or Alt: what follows counts on its own
+      ++i;
+    }
+  }
+  replies.consumed = i;
+  return replies;
+}
+
+ProbeResult RunProbe(const TerminalSession& session, bool ask_colour, int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const auto elapsed_ms = [&start] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  session.Write(ProbeQuery(ask_colour));
+  std::string received;
+  std::array<std::uint8_t, 256> buffer{};
+  ProbeReplies replies;
+  while (true) {
+    const int remaining_ms = timeout_ms - static_cast<int>(elapsed_ms());
+    if (remaining_ms <= 0) break;
+    const std::size_t n = session.Read(buffer, remaining_ms);
+    if (n == 0) continue;
+    received.append(reinterpret_cast<const char*>(buffer.data()), n);
+    replies = ParseProbeReplies(received);
+    if (replies.device_attributes) break;
+  }
+  ProbeResult result;
+  result.answered = replies.device_attributes;
+  result.true_colour = replies.true_colour;
+  result.kitty_keyboard = replies.kitty_keyboard && replies.device_attributes;
+  // Without the DA1 reply an unfinished sequence at the end is typing too.
+  result.typed = replies.typed + received.substr(replies.consumed);
+  result.elapsed_ms = elapsed_ms();
+  return result;
+}
+
+}  // namespace host::terminal

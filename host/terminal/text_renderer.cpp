@@ -1,0 +1,52 @@
+#include "host/terminal/text_renderer.h"
+
+#include <array>
+
+#include "pc/code_page_437.h"
+
+namespace host::terminal {
+
+void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& picture) {
+  picture.columns = pc::kTextColumns;
+  picture.rows = pc::kTextRows;
+  picture.left = 1;
+  picture.top = 1;
+  picture.depth = depth;
+  picture.cells.resize(pc::kTextColumns * pc::kTextRows);
+
+  // The 16 text colours through the attribute controller and the DAC, once.
+  std::array<std::uint32_t, pc::kTextColours> colours{};
+  for (std::uint8_t c = 0; c < pc::kTextColours; ++c) {
+    const std::size_t entry = pc::TextColourDacIndex(c) * 3u;
+    colours[c] =
+        TerminalColour(Rgb24{pc::DacTo8Bit(state.dac[entry]), pc::DacTo8Bit(state.dac[entry + 1]),
+                             pc::DacTo8Bit(state.dac[entry + 2])},
+                       depth);
+  }
+
+  for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+    const std::uint8_t byte = state.shown[i * 2];
+    const std::uint8_t attribute = state.shown[i * 2 + 1];
+    TermCell& cell = picture.cells[i];
+    // Bit 7 blinks the character, so the background has only colours 0-7.
+    cell.bg = colours[(attribute >> 4) & 0x07];
+    if ((attribute & 0x80) != 0 && !state.blink_on) {
+      cell.glyph = U' ';
+      cell.fg = cell.bg;
+    } else {
+      cell.glyph = pc::kCodePage437[byte];
+      cell.fg = colours[attribute & 0x0F];
+    }
+  }
+
+  picture.cursor_visible = state.cursor_visible;
+  picture.cursor_column = state.cursor_column;
+  picture.cursor_row = state.cursor_row;
+  // Scan lines 0-15: a cursor starting in the top half of the cell reads as a block.
+  const int start_line = (state.cursor_shape >> 8) & 0x1F;
+  picture.cursor_style = start_line < 8 && start_line <= (state.cursor_shape & 0x1F) - 4
+                             ? CursorStyle::kBlock
+                             : CursorStyle::kUnderline;
+}
+
+}  // namespace host::terminal

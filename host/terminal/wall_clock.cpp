@@ -1,0 +1,22 @@
+#include "host/terminal/wall_clock.h"
+
+namespace host::terminal {
+
+void WallClock::Start(pc::Micros machine_now) {
+  start_ = std::chrono::steady_clock::now();
+  machine_start_ = machine_now;
+}
+
+pc::Micros WallClock::Now() const {
+  const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start_);
+  return machine_start_ + pc::Micros{passed.count()};
+}
+
+int WallClock::MillisUntil(pc::Micros at) const {
+  const pc::Micros left = at - Now();
+  if (left.count <= 0) return 0;
+  return static_cast<int>((left.count + 999) / 1000);
+}
+
+}  // namespace host::terminal

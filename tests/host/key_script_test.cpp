@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "host/cli.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+
+namespace {
+
+// A key is typed at once and the timeline moves on 100 ms, so a snapshot
+// after a key shows what the key did.
+TEST(KeyScript, EachKeyIsTypedThen100MsPass) {
+  std::string error;
+  const auto script =
+      host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break", error);
+  ASSERT_TRUE(script) << error;
+  using Kind = host::ScriptEvent::Kind;
+  struct Expected {
+    Kind kind;
+    std::int64_t at_ms;
+    std::uint16_t word;
+  };
+  const std::vector<Expected> expected = {{Kind::kKey, 0, pc::key_word::kDown},
+                                          {Kind::kKey, 350, pc::key_word::kEnter},
+                                          {Kind::kSnap, 450, 0},
+                                          {Kind::kKey, 450, pc::key_word::Function(12)},
+                                          {Kind::kKey, 550, 0x2D78},
+                                          {Kind::kCtrlBreak, 650, 0}};
+  ASSERT_EQ(script->events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(script->events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(script->events[i].at, pc::MillisToMicros(expected[i].at_ms)) << i;
+    EXPECT_EQ(script->events[i].key_word, expected[i].word) << i;
+  }
+  EXPECT_EQ(script->events[2].path, "a.txt");
+  EXPECT_EQ(script->end, pc::MillisToMicros(750));
+}
+
+TEST(KeyScript, EveryNamedKey) {
+  for (const char* name :
+       {"Up", "Down", "Left", "Right", "PgUp", "PgDn",  "Home", "End",       "Ins", "Del", "F1",
+        "F9", "F10",  "F11",  "Enter", "Esc",  "Space", "Tab",  "Backspace", "~",   "Q",   "7"}) {
+    EXPECT_TRUE(host::KeyWordForName(name)) << name;
+  }
+}
+
+TEST(KeyScript, BadTokensAreNamed) {
+  for (const std::string_view bad : {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x",
+                                     "snap:", "snap:x.png", "snap:.txt", "up", "\x01", "ÿ"}) {
+    std::string error;
+    EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error))
+        << bad;
+    const std::string quoted = std::string(1, '\'').append(bad).append(1, '\'');
+    EXPECT_NE(error.find(quoted), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+  std::string error;
+  auto options =
+      host::ParseOptions({"--display=headless", "--keys", "Esc", "--frames=f.log"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->display, host::DisplayKind::kHeadless);
+  EXPECT_EQ(options->keys, "Esc");
+  EXPECT_EQ(options->frames_path, "f.log");
+  options = host::ParseOptions({"--display", "terminal", "--version"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->display, host::DisplayKind::kTerminal);
+  EXPECT_TRUE(options->version);
+  struct Bad {
+    std::vector<std::string_view> args;
+    std::string_view named;
+  };
+  for (const Bad& bad :
+       {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"}, Bad{{"-x"}, "'-x'"},
+        Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "'--keys'"}}) {
+    EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
+    EXPECT_NE(error.find(bad.named), std::string::npos) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The text page through the renderer and encoder into a real terminal emulator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/text_renderer.h"
+#include "pc/code_page_437.h"
+#include "pc/video_adapter.h"
+#include "tests/host/terminal/vterm_screen.h"
+
+namespace {
+
+using host::terminal::ColourDepth;
+using terminal_test::VTermScreen;
+
+// A page where every byte value appears and attributes' nibbles differ, so a
+// swapped foreground and background or a dropped bright bit shows.
+host::VideoState ColourfulPage() {
+  host::VideoState state;
+  state.mode = pc::VideoMode::kText80x25;
+  state.shown.resize(pc::kTextPageBytes);
+  for (std::size_t i = 0; i < 2000; ++i) {
+    state.shown[i * 2] = static_cast<std::uint8_t>(i * 7 + i / 80);
+    state.shown[i * 2 + 1] = static_cast<std::uint8_t>((i * 13 + 1) % 0x80);
+  }
+  // R, G and B all different in every entry the text colours use.
+  for (std::size_t entry = 0; entry < 256; ++entry) {
+    state.dac[entry * 3] = static_cast<std::uint8_t>(entry * 5 % 64);
+    state.dac[entry * 3 + 1] = static_cast<std::uint8_t>((entry * 11 + 7) % 64);
+    state.dac[entry * 3 + 2] = static_cast<std::uint8_t>((entry * 23 + 40) % 64);
+  }
+  state.cursor_visible = true;
+  state.cursor_column = 12;
+  state.cursor_row = 7;
+  state.cursor_shape = 0x0607;
+  return state;
+}
+
+std::uint32_t DacRgb(const host::VideoState& state, int colour) {
+  const std::size_t entry = pc::TextColourDacIndex(static_cast<std::uint8_t>(colour)) * 3u;
+  return static_cast<std::uint32_t>(pc::DacTo8Bit(state.dac[entry])) << 16 |
+         static_cast<std::uint32_t>(pc::DacTo8Bit(state.dac[entry + 1])) << 8 |
+         pc::DacTo8Bit(state.dac[entry + 2]);
+}
+
+// The terminal shows what the adapter shows: every glyph and both colours, in
+// 24-bit colour; differing cells listed with their position and attribute.
+void ExpectScreenShows(const VTermScreen& term, const host::VideoState& state) {
+  int mismatches = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row * 80 + column);
+      const std::uint8_t byte = state.shown[i * 2];
+      const std::uint8_t attribute = state.shown[i * 2 + 1];
+      const bool hidden = (attribute & 0x80) != 0 && !state.blink_on;
+      const char32_t glyph = hidden ? U' ' : pc::kCodePage437[byte];
+      const terminal_test::ScreenCell cell = term.Cell(column, row);
+      const std::uint32_t bg = DacRgb(state, (attribute >> 4) & 7);
+      const std::uint32_t fg = hidden ? bg : DacRgb(state, attribute & 0x0F);
+      if (cell.glyph != glyph || term.Rgb(cell.fg) != fg || term.Rgb(cell.bg) != bg) {
+        if (++mismatches <= 5) {
+          ADD_FAILURE() << "column " << column + 1 << " row " << row + 1 << " byte " << int{byte}
+                        << " attribute " << std::hex << int{attribute} << ": shows U+"
+                        << std::uint32_t{cell.glyph} << " fg " << term.Rgb(cell.fg) << " bg "
+                        << term.Rgb(cell.bg) << ", wanted U+" << std::uint32_t{glyph} << " fg "
+                        << fg << " bg " << bg;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+struct Encoder {
+  host::terminal::TerminalScreen screen;
+  host::terminal::TermGrid picture;
+  ColourDepth depth = ColourDepth::kTrueColour;
+
+  std::string Frame(const host::VideoState& state) {
+    host::terminal::ComposeTextPicture(state, depth, picture);
+    std::string out;
+    host::terminal::EncodeFrame(picture, screen, out);
+    return out;
+  }
+};
+
+TEST(TextRendererTest, SequenceOfFramesLeavesTheTerminalShowingEachPage) {
+  VTermScreen term(30, 100);
+  Encoder encoder;
+  host::VideoState state = ColourfulPage();
+
+  const std::string full = encoder.Frame(state);
+  term.Feed(full);
+  ExpectScreenShows(term, state);
+  EXPECT_EQ(term.Cursor().row, 6);
+  EXPECT_EQ(term.Cursor().col, 11);
+  EXPECT_TRUE(term.CursorVisible());
+
+  // The pager's Down: the page moves up a row and a new row comes in below.
+  std::rotate(state.shown.begin(), state.shown.begin() + 160, state.shown.end());
+  for (std::size_t i = 0; i < 80; ++i) {
+    state.shown[3840 + i * 2] = static_cast<std::uint8_t>('A' + i % 26);
+    state.shown[3840 + i * 2 + 1] = 0x5E;
+  }
+  const std::string scroll_up = encoder.Frame(state);
+  term.Feed(scroll_up);
+  ExpectScreenShows(term, state);
+  EXPECT_NE(scroll_up.find("\x1b[S"), std::string::npos);
+  EXPECT_LT(scroll_up.size(), full.size() / 10) << "a one-row scroll resends the page";
+
+  // And back: the page moves down two rows.
+  std::rotate(state.shown.begin(), state.shown.end() - 320, state.shown.end());
+  const std::string scroll_down = encoder.Frame(state);
+  term.Feed(scroll_down);
+  ExpectScreenShows(term, state);
+  EXPECT_NE(scroll_down.find("\x1b[2T"), std::string::npos);
+
+  // A few cells change, some of them to blink, and the cursor moves.
+  for (const std::size_t i : {0u, 81u, 1000u, 1999u}) {
+    state.shown[i * 2] = 0xDB;
+    state.shown[i * 2 + 1] = static_cast<std::uint8_t>(0x80 | (i % 0x80));
+  }
+  state.cursor_column = 80;
+  state.cursor_row = 25;
+  const std::string few = encoder.Frame(state);
+  term.Feed(few);
+  ExpectScreenShows(term, state);
+  EXPECT_LT(few.size(), 400u);
+  EXPECT_EQ(term.Cursor().row, 24);
+  EXPECT_EQ(term.Cursor().col, 79);
+
+  // The blink phase turns: blinking characters vanish, nothing else is sent.
+  state.blink_on = false;
+  const std::string blink = encoder.Frame(state);
+  term.Feed(blink);
+  ExpectScreenShows(term, state);
+
+  // One step of a fade: every DAC value halved recolours the whole page.
+  for (std::uint8_t& v : state.dac) v = static_cast<std::uint8_t>(v / 2);
+  term.Feed(encoder.Frame(state));
+  ExpectScreenShows(term, state);
+
+  // The cursor hidden by the CRTC is hidden on the terminal.
+  state.cursor_visible = false;
+  term.Feed(encoder.Frame(state));
+  EXPECT_FALSE(term.CursorVisible());
+
+  // Nothing changed: nothing sent.
+  EXPECT_EQ(encoder.Frame(state), "");
+  EXPECT_EQ(term.Replies(), "");
+}
+
+// Fewer colours: each cell carries the palette colour nearest to its DAC colour.
+TEST(TextRendererTest, PaletteDepthsSendTheNearestColour) {
+  for (const ColourDepth depth : {ColourDepth::k256, ColourDepth::k16}) {
+    SCOPED_TRACE(depth == ColourDepth::k256 ? "256 colours" : "16 colours");
+    VTermScreen term(25, 80);
+    Encoder encoder;
+    encoder.depth = depth;
+    const host::VideoState state = ColourfulPage();
+    term.Feed(encoder.Frame(state));
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint8_t attribute = state.shown[static_cast<std::size_t>(i) * 2 + 1];
+      const auto rgb = [&](int colour) {
+        const std::uint32_t packed = DacRgb(state, colour);
+        return host::terminal::Rgb24{static_cast<std::uint8_t>(packed >> 16),
+                                     static_cast<std::uint8_t>(packed >> 8),
+                                     static_cast<std::uint8_t>(packed)};
+      };
+      const terminal_test::ScreenCell cell = term.Cell(i % 80, i / 80);
+      const bool ok =
+          VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg) &&
+          cell.fg.indexed.idx == host::terminal::TerminalColour(rgb(attribute & 15), depth) &&
+          cell.bg.indexed.idx == host::terminal::TerminalColour(rgb(attribute >> 4 & 7), depth);
+      if (!ok && ++mismatches <= 3)
+        ADD_FAILURE() << "cell " << i << " attribute " << int{attribute};
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+TEST(TextRendererTest, NearestPaletteColours) {
+  struct Case {
+    host::terminal::Rgb24 rgb;
+    ColourDepth depth;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, ColourDepth::k256, 16},
+      {{255, 255, 255}, ColourDepth::k256, 231},
+      {{255, 0, 0}, ColourDepth::k256, 196},
+      {{128, 128, 128}, ColourDepth::k256, 244},
+      {{0, 0, 170}, ColourDepth::k16, 4},
+      {{170, 85, 0}, ColourDepth::k16, 3},
+      {{255, 255, 85}, ColourDepth::k16, 11},
+      {{20, 20, 20}, ColourDepth::k16, 0},
+      {{0x12, 0x34, 0x56}, ColourDepth::kTrueColour, 0x123456},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::terminal::TerminalColour(c.rgb, c.depth), c.want)
+        << int{c.rgb.r} << "," << int{c.rgb.g} << "," << int{c.rgb.b};
+  }
+  EXPECT_EQ(host::terminal::DetectColourDepth("truecolor", "xterm"), ColourDepth::kTrueColour);
+  EXPECT_EQ(host::terminal::DetectColourDepth("24bit", nullptr), ColourDepth::kTrueColour);
+  EXPECT_EQ(host::terminal::DetectColourDepth(nullptr, "tmux-256color"), ColourDepth::k256);
+  EXPECT_EQ(host::terminal::DetectColourDepth("", "linux"), ColourDepth::k16);
+}
+
+// Art files and their SAUCE titles are untrusted: whatever bytes they put in
+// text memory reach the terminal only as glyphs, never as control functions.
+TEST(TextRendererTest, HostileCellBytesNeverBecomeControlFunctions) {
+  const std::string hostile =
+      "\x1b]0;owned title\x07\x1b]52;c;SGVsbG8=\x07\x1b[6n\x1bPq#0;2;0;0;0\x1b\\"
+      "\x9b"
+      "6n\x9d"
+      "0;t\x9c\x90q\x9c\x07\x08\r\n\x0e\x0f\x7f\x1b[2J\x1b[?1049l\x1b"
+      "c";
+  host::VideoState state = ColourfulPage();
+  for (std::size_t i = 0; i < 2000; ++i) {
+    state.shown[i * 2] = static_cast<std::uint8_t>(hostile[i % hostile.size()]);
+  }
+  Encoder encoder;
+  std::string stream = encoder.Frame(state);
+  host::terminal::TermGrid page;
+  host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
+  page.cursor_row = 25;
+  host::terminal::EncodeFinalPage(page, stream);
+
+  const terminal_test::StreamScan scan = terminal_test::ScanStream(stream);
+  EXPECT_EQ(scan.osc, 0);
+  EXPECT_EQ(scan.dcs, 0);
+  EXPECT_EQ(scan.escapes, 0);
+  for (const std::string& csi : scan.csi) {
+    EXPECT_TRUE(csi == "m" || csi == "H" || csi == "C" || csi == "J" || csi == "?h" ||
+                csi == "?l" || csi == " q")
+        << "unexpected control function CSI " << csi;
+  }
+  // Only the final page's own line ends.
+  for (const unsigned char c : scan.controls) EXPECT_TRUE(c == '\r' || c == '\n') << int{c};
+
+  VTermScreen term(30, 100);
+  term.Feed(encoder.Frame(state));
+  EXPECT_EQ(term.Title(), "");
+  EXPECT_EQ(term.Replies(), "");
+}
+
+TEST(TextRendererTest, FinalPageEndsWithTheCursorWhereTheProgramLeftIt) {
+  host::VideoState state;
+  state.shown.assign(pc::kTextPageBytes, 0);
+  for (std::size_t i = 0; i < 2000; ++i) state.shown[i * 2 + 1] = 0x07;
+  state.dac = pc::DefaultTextDac();
+  const std::string line1 = "Thanks for watching";
+  for (std::size_t i = 0; i < line1.size(); ++i) {
+    state.shown[i * 2] = static_cast<std::uint8_t>(line1[i]);
+    state.shown[i * 2 + 1] = 0x1E;  // yellow on blue
+  }
+  state.shown[160 * 2 + 2] = 'x';
+  state.cursor_column = 5;
+  state.cursor_row = 4;
+  host::terminal::TermGrid page;
+  host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
+  std::string out;
+  host::terminal::EncodeFinalPage(page, out);
+
+  VTermScreen term(10, 80);
+  term.Feed(out);
+  EXPECT_EQ(term.Cell(0, 0).glyph, U'T');
+  EXPECT_EQ(term.Rgb(term.Cell(0, 0).bg), 0x0000AAu);
+  EXPECT_EQ(term.Rgb(term.Cell(0, 0).fg), 0xFFFF55u);
+  EXPECT_EQ(term.Cell(1, 2).glyph, U'x');
+  EXPECT_EQ(term.Cursor().row, 3);
+  EXPECT_EQ(term.Cursor().col, 4);
+  // Blank cells on black are left to the terminal's own background.
+  const terminal_test::ScreenCell blank = term.Cell(40, 0);
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&blank.bg));
+}
+
+}  // namespace
