@@ -22,12 +22,11 @@ void AnsiInterpreter::StartPage() {
   Row = 1;
 }
 
-// Any byte of an open sequence but ESC; FeedByte takes the common ones inline.
+// Any byte of an open sequence but ESC, '[', digits and ';', which FeedByte
+// takes inline.
 void AnsiInterpreter::ParseSequenceChar(std::uint8_t b) {
   const std::uint8_t c = UpperCase(b);
   switch (c) {
-    case '[':
-      return;
     case 'A':
       CursorUp();
       break;
@@ -58,10 +57,8 @@ void AnsiInterpreter::ParseSequenceChar(std::uint8_t b) {
       break;
     default:
       Collect(c);
-      if (c >= '0' && c <= '9') {
-        AddDigit(static_cast<std::uint8_t>(c - '0'));
-      } else if (c == ';' || c == ',') {
-        NextParam();
+      if (c == ',') {
+        NextParam();  // a comma separates parameters as ';' does
       } else {
         switch (c) {
           case 'E':
