@@ -72,6 +72,8 @@ int RunChangingKelvix(const TempDir& dir, std::string_view keys, std::function<v
 struct GoneCase {
   const char* name;
   std::function<void(const fs::path&)> replace;
+  // Test lists show the case's name, not its bytes.
+  friend void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KelvixFileGone : public ::testing::TestWithParam<GoneCase> {};

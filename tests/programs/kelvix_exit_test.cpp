@@ -89,6 +89,8 @@ struct ClosingCase {
   const char* name;
   const char* art;  // "" for no view
   kit::Attribute cleared;
+  // Test lists show the case's name, not its bytes.
+  friend void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KelvixClosing : public ::testing::TestWithParam<ClosingCase> {};
