@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "pc/machine.h"
 #include "pc/run.h"
 
@@ -26,6 +28,10 @@ struct ProgramRun {
 // time the program waits for a key.
 ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
                        pc::MachineOptions options = {}, std::function<void()> on_first_idle = {});
+
+// Passes when the shared corpus of real art files is at dir; otherwise says
+// which folder the test reads, so a clone without it knows what is missing.
+testing::AssertionResult ArtCorpusAt(const std::filesystem::path& dir);
 
 // The whole of a file's bytes; empty if it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
