@@ -1,21 +1,18 @@
 // The SAUCE stamper: what it writes reads back through the viewer's reader,
 // stamping again replaces the trailer, and fields that do not fit are refused.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kit/types.h"
 #include "pc/machine.h"
 #include "tests/support/program_run.h"
+#include "tests/support/tool_run.h"
 #include "viewer/sauce.h"
 #include "viewer/sauce_record.h"
-
-extern char** environ;
 
 namespace {
 
@@ -23,23 +20,11 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 namespace field = viewer::sauce_field;
 
-// Runs the stamper with args and the file; its exit status, -1 if it did not exit.
+// Runs the stamper with args and the file, its complaints silenced; its exit status.
 int Stamp(std::vector<std::string> args, const std::string& path) {
   args.insert(args.begin(), KB_STAMP_SAUCE_PATH);
   args.push_back(path);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing_support::RunTool(std::move(args), /*quiet=*/true);
 }
 
 std::vector<std::string> Fields(std::vector<std::string> extra = {}) {
