@@ -3,9 +3,14 @@ reads (SGR colours, cursor-forward for runs of blanks, CR LF line ends)."""
 
 ESC = "\x1b"
 
+# SGR colour n for each PC colour 0-7: the PC's attribute has blue in bit 0,
+# SGR counts red as 1 (30 + n foreground, 40 + n background).
+SGR_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7]
+
 
 def sgr(cur, fg, bg):
-    """Escape sequence taking the attribute state cur=(fg,bg) to (fg,bg)."""
+    """The escape sequence taking the attribute state cur = (fg, bg) to (fg, bg),
+    both in PC colour numbers; bold gives the bright foregrounds 8-15."""
     cfg, cbg = cur
     if (fg, bg) == cur:
         return ""
@@ -16,9 +21,9 @@ def sgr(cur, fg, bg):
     if fg >= 8 and cfg < 8:
         p.append("1")
     if (fg & 7) != (cfg & 7):
-        p.append(str(30 + (fg & 7)))
+        p.append(str(30 + SGR_COLOUR[fg & 7]))
     if bg != cbg:
-        p.append(str(40 + bg))
+        p.append(str(40 + SGR_COLOUR[bg]))
     return ESC + "[" + ";".join(p) + "m"
 
 
