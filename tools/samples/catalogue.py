@@ -1,6 +1,6 @@
 """Every file of the pack: its name, what draws it and what its SAUCE record
 says. CIRCUIT.ANS ends in 1Ah without a record; WALL.ANS has neither."""
-from . import ascii, logos, scenes, screens
+from . import ascii_art, logos, scenes, screens
 from .ansi import encode
 from .canvas import Canvas
 from .sauce import ANSI, ASCII, Sauce
@@ -49,10 +49,10 @@ CATALOGUE = [
     Entry("PLASMA.ANS", scenes.plasma, Sauce("plasma", "jx", "raver", "19950830")),
     Entry("CIRCUIT.ANS", scenes.circuit),
     Entry("WALL.ANS", screens.wall, end_mark=False),
-    Entry("MOON.ASC", ascii.moon, Sauce("moon over the board", "vx", "xenon", "19950905")),
-    Entry("PEAKS.ASC", ascii.peaks, Sauce("the far peaks", "vx", "xenon", "19950912")),
-    Entry("XENON.ASC", ascii.logo,
+    Entry("MOON.ASC", ascii_art.moon, Sauce("moon over the board", "vx", "xenon", "19950905")),
+    Entry("PEAKS.ASC", ascii_art.peaks, Sauce("the far peaks", "vx", "xenon", "19950912")),
+    Entry("XENON.ASC", ascii_art.logo,
           Sauce("xenon ascii logo", "vx", "xenon", "19950920",
                 ["ascii division logo. use it with credit."])),
-    Entry("GREETS.ASC", ascii.greets, Sauce("greetings", "sk", "xenon", "19951001")),
+    Entry("GREETS.ASC", ascii_art.greets, Sauce("greetings", "sk", "xenon", "19951001")),
 ]
