@@ -1,8 +1,10 @@
-// stamp_sauce: appends 0x1A and a 128-byte SAUCE record to a file, after the
-// part a loader reads. A file that already ends in a stamp gets it replaced,
-// so stamping twice leaves one trailer.
+// stamp_sauce: appends 0x1A, an optional comment block and a 128-byte SAUCE
+// record to a file, after the part a loader reads. A file that already ends
+// in a stamp gets it replaced, so stamping twice leaves one trailer.
 //   stamp_sauce --title T --author A --group G --date CCYYMMDD --size N
-//               [--tinfo T1,T2,T3,T4] FILE
+//               [--datatype N] [--filetype N] [--tinfo T1,T2,T3,T4]
+//               [--comment LINE]... FILE
+// Text goes in as the bytes given (code page 437 for art), padded with blanks.
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -15,11 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/sauce_record.h"
+
 namespace {
 
-constexpr std::size_t kRecordBytes = 128;
-constexpr std::size_t kTrailerBytes = kRecordBytes + 1;  // the end-of-file mark first
+using viewer::kSauceRecordBytes;
+using viewer::SauceField;
+namespace field = viewer::sauce_field;
+
 constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr std::size_t kMaxCommentLines = 255;  // the count is one byte
 
 struct Fields {
   std::string title;
@@ -27,50 +34,94 @@ struct Fields {
   std::string group;
   std::string date;
   std::uint32_t file_size = 0;
+  std::uint8_t data_type = 0;
+  std::uint8_t file_type = 0;
   std::array<std::uint16_t, 4> type_info{};
+  std::vector<std::string> comments;
 };
 
-using Record = std::array<std::uint8_t, kRecordBytes>;
+using Record = std::array<std::uint8_t, kSauceRecordBytes>;
 
-// Blank-padded text field; false when the text does not fit.
-bool PutText(Record& record, std::size_t at, std::size_t width, std::string_view text) {
+// Blank-padded text over bytes; false when the text does not fit.
+bool PutText(std::uint8_t* at, std::size_t width, std::string_view text) {
   if (text.size() > width) return false;
-  std::memset(record.data() + at, ' ', width);
-  std::memcpy(record.data() + at, text.data(), text.size());
+  std::memset(at, ' ', width);
+  std::memcpy(at, text.data(), text.size());
   return true;
 }
 
-void PutLittleEndian(Record& record, std::size_t at, std::uint32_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) {
-    record[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+bool PutText(Record& record, SauceField where, std::string_view text) {
+  return PutText(record.data() + where.offset, where.bytes, text);
+}
+
+void PutLittleEndian(Record& record, SauceField where, std::uint32_t value) {
+  for (std::size_t i = 0; i < where.bytes; ++i) {
+    record[where.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
 }
 
-// The version 00 layout: ID, version, title, author, group, date, file size,
-// data type, file type, type information 1-4, comment count, flags, filler.
+// The record, or an empty one and the reason. Flags and filler stay 0.
 std::optional<Record> BuildRecord(const Fields& fields, std::string& error) {
-  Record record{};  // data type, file type, comments, flags and filler stay 0
-  std::memcpy(record.data(), "SAUCE00", 7);
-  if (!PutText(record, 7, 35, fields.title)) error = "title longer than 35";
-  if (!PutText(record, 42, 20, fields.author)) error = "author longer than 20";
-  if (!PutText(record, 62, 20, fields.group)) error = "group longer than 20";
-  if (fields.date.size() != 8 || fields.date.find_first_not_of("0123456789") != std::string::npos) {
+  Record record{};
+  PutText(record, field::ID, viewer::kSauceId);
+  PutText(record, field::Version, viewer::kSauceVersion);
+  if (!PutText(record, field::Title, fields.title)) error = "title longer than 35";
+  if (!PutText(record, field::Author, fields.author)) error = "author longer than 20";
+  if (!PutText(record, field::Group, fields.group)) error = "group longer than 20";
+  if (fields.date.size() != field::Date.bytes ||
+      fields.date.find_first_not_of("0123456789") != std::string::npos) {
     error = "date must be 8 digits, CCYYMMDD";
   }
-  if (!error.empty()) return std::nullopt;
-  std::memcpy(record.data() + 82, fields.date.data(), 8);
-  PutLittleEndian(record, 90, fields.file_size, 4);
-  for (std::size_t i = 0; i < fields.type_info.size(); ++i) {
-    PutLittleEndian(record, 96 + 2 * i, fields.type_info[i], 2);
+  for (const std::string& line : fields.comments) {
+    if (line.size() > viewer::kSauceCommentLineBytes) error = "comment line longer than 64";
   }
+  if (fields.comments.size() > kMaxCommentLines) error = "more than 255 comment lines";
+  if (!error.empty()) return std::nullopt;
+  PutText(record, field::Date, fields.date);
+  PutLittleEndian(record, field::FileSize, fields.file_size);
+  PutLittleEndian(record, field::DataType, fields.data_type);
+  PutLittleEndian(record, field::FileType, fields.file_type);
+  const SauceField type_info[] = {field::TInfo1, field::TInfo2, field::TInfo3, field::TInfo4};
+  for (std::size_t i = 0; i < fields.type_info.size(); ++i) {
+    PutLittleEndian(record, type_info[i], fields.type_info[i]);
+  }
+  PutLittleEndian(record, field::Comments, static_cast<std::uint32_t>(fields.comments.size()));
   return record;
 }
 
-bool EndsInStamp(const std::vector<char>& bytes) {
-  if (bytes.size() < kTrailerBytes) return false;
-  const char* trailer = bytes.data() + bytes.size() - kTrailerBytes;
-  return static_cast<std::uint8_t>(trailer[0]) == kEndOfFile &&
-         std::memcmp(trailer + 1, "SAUCE", 5) == 0;
+// 0x1A, the comment block if there are lines, then the record.
+std::vector<char> Trailer(const Fields& fields, const Record& record) {
+  std::vector<char> out{static_cast<char>(kEndOfFile)};
+  if (!fields.comments.empty()) {
+    out.insert(out.end(), viewer::kSauceCommentId.begin(), viewer::kSauceCommentId.end());
+    for (const std::string& line : fields.comments) {
+      std::array<std::uint8_t, viewer::kSauceCommentLineBytes> padded{};
+      PutText(padded.data(), padded.size(), line);
+      out.insert(out.end(), padded.begin(), padded.end());
+    }
+  }
+  out.insert(out.end(), record.begin(), record.end());
+  return out;
+}
+
+// The length of the stamp the file ends in, as this tool writes it: 0x1A,
+// the comment block its record announces, the record. 0 when there is none.
+std::size_t StampBytes(const std::vector<char>& bytes) {
+  if (bytes.size() < kSauceRecordBytes + 1) return 0;
+  const char* record = bytes.data() + bytes.size() - kSauceRecordBytes;
+  if (std::string_view(record + field::ID.offset, field::ID.bytes) != viewer::kSauceId) return 0;
+  const auto lines = static_cast<std::uint8_t>(record[field::Comments.offset]);
+  const std::size_t stamp =
+      1 + (lines == 0 ? kSauceRecordBytes
+                      : static_cast<std::size_t>(viewer::SauceCommentBlockBytes(lines)));
+  if (bytes.size() < stamp) return 0;
+  const char* start = bytes.data() + bytes.size() - stamp;
+  if (static_cast<std::uint8_t>(start[0]) != kEndOfFile) return 0;
+  if (lines != 0 &&
+      std::string_view(start + 1, viewer::kSauceCommentId.size()) != viewer::kSauceCommentId) {
+    return 0;
+  }
+  return stamp;
 }
 
 // A whole decimal number, nothing after it.
@@ -94,7 +145,8 @@ bool ParseTypeInfo(std::string_view text, std::array<std::uint16_t, 4>& into) {
 
 int Usage() {
   std::cerr << "usage: stamp_sauce --title T --author A --group G --date CCYYMMDD --size N\n"
-               "                   [--tinfo T1,T2,T3,T4] FILE\n";
+               "                   [--datatype N] [--filetype N] [--tinfo T1,T2,T3,T4]\n"
+               "                   [--comment LINE]... FILE\n";
   return 2;
 }
 
@@ -116,8 +168,14 @@ int main(int argc, char** argv) {
       fields.date = argv[++i];
     } else if (arg == "--size" && has_value) {
       if (!ParseNumber(argv[++i], fields.file_size)) return Usage();
+    } else if (arg == "--datatype" && has_value) {
+      if (!ParseNumber(argv[++i], fields.data_type)) return Usage();
+    } else if (arg == "--filetype" && has_value) {
+      if (!ParseNumber(argv[++i], fields.file_type)) return Usage();
     } else if (arg == "--tinfo" && has_value) {
       if (!ParseTypeInfo(argv[++i], fields.type_info)) return Usage();
+    } else if (arg == "--comment" && has_value) {
+      fields.comments.emplace_back(argv[++i]);
     } else if (path.empty() && !arg.starts_with("--")) {
       path = arg;
     } else {
@@ -140,9 +198,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   in.close();
-  if (EndsInStamp(bytes)) bytes.resize(bytes.size() - kTrailerBytes);
-  bytes.push_back(static_cast<char>(kEndOfFile));
-  bytes.insert(bytes.end(), record->begin(), record->end());
+  bytes.resize(bytes.size() - StampBytes(bytes));
+  const std::vector<char> trailer = Trailer(fields, *record);
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
 
   // Written in place, so the file keeps its mode bits (an executable stays one).
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -6,8 +6,8 @@
 namespace viewer {
 
 bool IsSauceRecord(std::span<const std::uint8_t, kSauceRecordBytes> record) {
-  constexpr std::array<std::uint8_t, 5> kId = {'S', 'A', 'U', 'C', 'E'};
-  return std::equal(kId.begin(), kId.end(), record.begin());
+  const auto id = record.subspan<sauce_field::ID.offset, sauce_field::ID.bytes>();
+  return std::equal(id.begin(), id.end(), kSauceId.begin(), kSauceId.end());
 }
 
 void SauceReader::ClearSauce() {

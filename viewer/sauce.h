@@ -6,10 +6,10 @@
 #include <span>
 
 #include "pc/machine.h"
+#include "viewer/sauce_record.h"
 
 namespace viewer {
 
-inline constexpr std::size_t kSauceRecordBytes = 128;
 inline constexpr std::size_t kSauceCommentBytes = 645;  // ID, 10 lines and 5 bytes more
 inline constexpr std::size_t kSauceNameChars = 80;
 
@@ -18,11 +18,7 @@ inline constexpr std::size_t kSauceNameChars = 80;
 bool IsSauceRecord(std::span<const std::uint8_t, kSauceRecordBytes> record);
 // The number of 64-byte comment lines the record announces.
 inline std::uint8_t SauceCommentLines(std::span<const std::uint8_t, kSauceRecordBytes> record) {
-  return record[104];
-}
-// The comment block with its record: "COMNT", n lines, the 128-byte record.
-constexpr std::int32_t SauceCommentBlockBytes(std::uint8_t lines) {
-  return 64 * lines + 133;
+  return record[sauce_field::Comments.offset];
 }
 
 struct SauceReader {
@@ -36,11 +32,18 @@ struct SauceReader {
   // without opening anything and leaves SauceName as it was.
   bool ReadSauce(pc::Machine& pc, std::span<const std::uint8_t> name);
 
-  std::span<const std::uint8_t, 35> Title() const {
-    return std::span<const std::uint8_t, 128>(SauceRecord).subspan<7, 35>();
+  std::span<const std::uint8_t, sauce_field::Title.bytes> Title() const {
+    return Field<sauce_field::Title>();
   }
-  std::span<const std::uint8_t, 20> Author() const {
-    return std::span<const std::uint8_t, 128>(SauceRecord).subspan<42, 20>();
+  std::span<const std::uint8_t, sauce_field::Author.bytes> Author() const {
+    return Field<sauce_field::Author>();
+  }
+
+ private:
+  template <SauceField field>
+  std::span<const std::uint8_t, field.bytes> Field() const {
+    return std::span<const std::uint8_t, kSauceRecordBytes>(SauceRecord)
+        .subspan<field.offset, field.bytes>();
   }
 };
 

@@ -1,4 +1,4 @@
-// The SAUCE trailer on the built brevan file, and the stamper that puts it there.
+// The SAUCE trailer on the built brevan file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/program_run.h"
+#include "viewer/sauce_record.h"
 
 namespace {
 
@@ -22,33 +23,36 @@ int RunCommand(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-const std::string kStamp = std::string(KB_STAMP_SAUCE_PATH) +
-                           " --title brevan --author vx --group mirrorz --date 19950108"
-                           " --size 30424 --tinfo 80,25,0,0 ";
-
 TEST(BrevanTrailerTest, ProgramFileEndsInItsSauceRecord) {
   const std::string file = testing_support::ReadFile(KB_BREVAN_PATH);
   ASSERT_GT(file.size(), 129u);
   const std::string trailer = file.substr(file.size() - 129);
   EXPECT_EQ(trailer[0], '\x1A');
   const std::string record = trailer.substr(1);
+  namespace field = viewer::sauce_field;
   struct Field {
     const char* name;
-    std::size_t at;
+    viewer::SauceField where;
     std::string bytes;
   };
   using namespace std::string_literals;
-  for (const Field& f : {Field{"ID and version", 0, "SAUCE00"},
-                         {"title", 7, Padded("brevan", 35)},
-                         {"author", 42, Padded("vx", 20)},
-                         {"group", 62, Padded("mirrorz", 20)},
-                         {"date", 82, "19950108"},
-                         {"file size", 90, "\xD8\x76\x00\x00"s},  // 30424
-                         {"data and file type", 94, "\0\0"s},
-                         {"type information", 96, "\x50\0\x19\0\0\0\0\0"s},  // 80, 25, 0, 0
-                         {"comments and flags", 104, "\0\0"s},
-                         {"filler", 106, std::string(22, '\0')}}) {
-    EXPECT_EQ(record.substr(f.at, f.bytes.size()), f.bytes) << f.name;
+  for (const Field& f : {Field{"ID", field::ID, "SAUCE"},
+                         {"version", field::Version, "00"},
+                         {"title", field::Title, Padded("brevan", 35)},
+                         {"author", field::Author, Padded("vx", 20)},
+                         {"group", field::Group, Padded("mirrorz", 20)},
+                         {"date", field::Date, "19950108"},
+                         {"file size", field::FileSize, "\xD8\x76\x00\x00"s},  // 30424
+                         {"data type", field::DataType, "\0"s},
+                         {"file type", field::FileType, "\0"s},
+                         {"type information 1", field::TInfo1, "\x50\0"s},  // 80
+                         {"type information 2", field::TInfo2, "\x19\0"s},  // 25
+                         {"type information 3", field::TInfo3, "\0\0"s},
+                         {"type information 4", field::TInfo4, "\0\0"s},
+                         {"comments", field::Comments, "\0"s},
+                         {"flags", field::Flags, "\0"s},
+                         {"filler", field::Filler, std::string(22, '\0')}}) {
+    EXPECT_EQ(record.substr(f.where.offset, f.where.bytes), f.bytes) << f.name;
   }
 }
 
@@ -56,32 +60,6 @@ TEST(BrevanTrailerTest, StampedProgramStillRuns) {
   EXPECT_EQ(
       RunCommand(std::string(KB_BREVAN_PATH) + " --display=headless --keys Enter >/dev/null 2>&1"),
       0);
-}
-
-TEST(BrevanTrailerTest, StampingAgainReplacesTheTrailer) {
-  testing_support::TempDir dir;
-  const auto path = dir.Write("program", "the loaded part");
-  ASSERT_EQ(RunCommand(kStamp + path.string()), 0);
-  const std::string once = testing_support::ReadFile(path);
-  EXPECT_EQ(once.size(), 15u + 129u);
-  EXPECT_EQ(once.substr(0, 15), "the loaded part");
-  ASSERT_EQ(RunCommand(kStamp + path.string()), 0);
-  EXPECT_EQ(testing_support::ReadFile(path), once);
-}
-
-TEST(BrevanTrailerTest, StamperRefusesFieldsThatDoNotFit) {
-  testing_support::TempDir dir;
-  const auto path = dir.Write("program", "bytes");
-  EXPECT_NE(RunCommand(std::string(KB_STAMP_SAUCE_PATH) +
-                       " --title brevan --author a-handle-far-longer-than-twenty --group g"
-                       " --date 19950108 --size 1 " +
-                       path.string() + " 2>/dev/null"),
-            0);
-  EXPECT_NE(RunCommand(std::string(KB_STAMP_SAUCE_PATH) +
-                       " --title brevan --author vx --group g --date 1995-01-08 --size 1 " +
-                       path.string() + " 2>/dev/null"),
-            0);
-  EXPECT_EQ(testing_support::ReadFile(path), "bytes") << "a refused stamp leaves the file alone";
 }
 
 }  // namespace

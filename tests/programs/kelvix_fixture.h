@@ -13,37 +13,44 @@
 #include "kit/types.h"
 #include "pc/machine.h"
 #include "tests/support/program_run.h"
+#include "viewer/sauce_record.h"
 #include "viewer/viewer.h"
 
 namespace kelvix_test {
+
+// Text padded with blanks to the field's width, in its place in the record.
+inline void PutSauceText(std::string& record, viewer::SauceField where, std::string_view text) {
+  std::string padded(text.substr(0, where.bytes));
+  padded.resize(where.bytes, ' ');
+  record.replace(where.offset, where.bytes, padded);
+}
 
 // body, the end-of-file mark, an optional comment block, then the 128-byte
 // record. Title and author are padded with blanks to 35 and 20 bytes, as a
 // SAUCE writer does; pass exactly 35 and 20 bytes to control every byte.
 inline std::string WithSauce(std::string_view body, std::string_view title, std::string_view author,
                              int comment_lines = 0) {
+  namespace field = viewer::sauce_field;
   std::string out(body);
   out += '\x1A';
   if (comment_lines > 0) {
-    out += "COMNT";
+    out += viewer::kSauceCommentId;
     for (int line = 0; line < comment_lines; ++line) {
-      out += std::string(64, static_cast<char>('a' + line % 26));
+      out += std::string(viewer::kSauceCommentLineBytes, static_cast<char>('a' + line % 26));
     }
   }
-  std::string record(128, '\0');
-  record.replace(0, 7, "SAUCE00");
-  const auto field = [&record](std::size_t at, std::size_t size, std::string_view text) {
-    std::string padded(text.substr(0, size));
-    padded.resize(size, ' ');
-    record.replace(at, size, padded);
-  };
-  field(7, 35, title);
-  field(42, 20, author);
-  record[90] = static_cast<char>(body.size() & 0xFF);
-  record[91] = static_cast<char>((body.size() >> 8) & 0xFF);
-  record[94] = 1;
-  record[95] = 1;
-  record[104] = static_cast<char>(comment_lines);
+  std::string record(viewer::kSauceRecordBytes, '\0');
+  record.replace(field::ID.offset, field::ID.bytes, viewer::kSauceId);
+  record.replace(field::Version.offset, field::Version.bytes, viewer::kSauceVersion);
+  PutSauceText(record, field::Title, title);
+  PutSauceText(record, field::Author, author);
+  const auto size = static_cast<std::uint32_t>(body.size());
+  for (std::size_t i = 0; i < field::FileSize.bytes; ++i) {
+    record[field::FileSize.offset + i] = static_cast<char>(size >> (8 * i));
+  }
+  record[field::DataType.offset] = 1;  // characters
+  record[field::FileType.offset] = 1;  // ANSI
+  record[field::Comments.offset] = static_cast<char>(comment_lines);
   return out + record;
 }
 

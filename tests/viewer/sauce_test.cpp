@@ -16,19 +16,29 @@ namespace {
 
 using testing_support::TempDir;
 
-// A SAUCE record with a blank-padded title and author and n comment lines announced.
+namespace field = viewer::sauce_field;
+
+// Text padded with blanks to the field's width, in its place in the record.
+void Put(std::string& record, viewer::SauceField where, std::string_view text) {
+  std::string padded(text.substr(0, where.bytes));
+  padded.resize(where.bytes, ' ');
+  record.replace(where.offset, where.bytes, padded);
+}
+
+// A SAUCE record with a blank-padded title and author and n comment lines
+// announced. The id goes in last, as given: one longer than five bytes runs
+// into the version.
 std::string Record(std::uint8_t comment_lines, std::string_view id = "SAUCE") {
-  std::string record(128, '\0');
-  record.replace(0, id.size(), id);
-  record.replace(5, 2, "00");
-  std::string title = "Harbour at Dusk";
-  title.resize(35, ' ');
-  std::string author = "Mira";
-  author.resize(20, ' ');
-  record.replace(7, 35, title);
-  record.replace(42, 20, author);
-  for (std::size_t i = 62; i < 104; ++i) record[i] = static_cast<char>(i);  // group, date...
-  record[104] = static_cast<char>(comment_lines);
+  std::string record(viewer::kSauceRecordBytes, '\0');
+  Put(record, field::Version, "00");
+  Put(record, field::Title, "Harbour at Dusk");
+  Put(record, field::Author, "Mira");
+  // Group, date and the rest up to the count hold noise: bytes equal to their offsets.
+  for (std::size_t i = field::Group.offset; i < field::Comments.offset; ++i) {
+    record[i] = static_cast<char>(i);
+  }
+  record[field::Comments.offset] = static_cast<char>(comment_lines);
+  record.replace(field::ID.offset, id.size(), id);
   return record;
 }
 
@@ -37,8 +47,10 @@ std::string ArtFile(std::uint8_t announced, int stored, std::size_t art_bytes = 
   std::string file(art_bytes, 'x');
   file += '\x1a';
   if (stored > 0) {
-    file += "COMNT";
-    for (int i = 0; i < stored; ++i) file += std::string(64, static_cast<char>('a' + i % 26));
+    file += viewer::kSauceCommentId;
+    for (int i = 0; i < stored; ++i) {
+      file += std::string(viewer::kSauceCommentLineBytes, static_cast<char>('a' + i % 26));
+    }
   }
   return file + Record(announced);
 }
@@ -82,8 +94,8 @@ TEST(SauceRecordTest, IdIsFiveUpperCaseLetters) {
   for (const Case c : {Case{"SAUCE", true}, Case{"SAUCE\xff\x01", true}, Case{"sauce", false},
                        Case{"Sauce", false}, Case{"SAUCX", false}, Case{"", false}}) {
     const std::string record = Record(0, c.id);
-    const auto bytes = std::span<const std::uint8_t, 128>(
-        reinterpret_cast<const std::uint8_t*>(record.data()), 128);
+    const auto bytes = std::span<const std::uint8_t, viewer::kSauceRecordBytes>(
+        reinterpret_cast<const std::uint8_t*>(record.data()), viewer::kSauceRecordBytes);
     EXPECT_EQ(viewer::IsSauceRecord(bytes), c.sauce) << c.id;
   }
 }
