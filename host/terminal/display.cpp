@@ -246,7 +246,7 @@ class TerminalDisplay : public Display {
       FitTextPicture(columns_, rows_, picture_);
     } else if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
       // The picture is redrawn only when the pixels, colours or size changed.
-      pixels_.Compose(frame_, columns_, rows_, look_.depth, picture_);
+      pixels_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
       last_pixels_ = frame_.shown;
       last_dac_ = frame_.dac;
     }
