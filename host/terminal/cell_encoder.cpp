@@ -183,7 +183,7 @@ std::string Synchronized(const std::string& frame) {
   return "\x1b[?2026h" + frame + "\x1b[?2026l";
 }
 
-void EncodeFinalPage(const TermGrid& page, int terminal_columns, std::string& out) {
+void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns) {
   const std::uint32_t black = TerminalColour(Rgb24{}, page.depth);
   const int last_row = std::clamp(page.cursor_row, 1, page.rows);
   const int width = std::clamp(terminal_columns, 1, page.columns);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/terminal/colour.h"
+#include "pc/video_adapter.h"
 
 namespace host::terminal {
 
@@ -71,7 +72,8 @@ std::string Synchronized(const std::string& frame);
 // colours from the current line on, a reset after each, then the cursor at its
 // column on its row. Trailing blanks on black are left to the terminal, and
 // columns past the terminal's width are cut, so no row wraps.
-void EncodeFinalPage(const TermGrid& page, int terminal_columns, std::string& out);
+void EncodeFinalPage(const TermGrid& page, std::string& out,
+                     int terminal_columns = pc::kTextColumns);
 
 // A short notice, lines split at '\n', centred on a terminal of columns x
 // rows and cut to fit; the screen becomes unknown.

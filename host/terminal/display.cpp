@@ -128,7 +128,7 @@ class TerminalDisplay : public Display {
       ComposeTextPicture(shown, look_.depth, page);
       page.charset = look_.charset;
       std::string out;
-      EncodeFinalPage(page, columns_, out);
+      EncodeFinalPage(page, out, columns_);
       terminal_.Write(out);
     }
   }

@@ -227,7 +227,7 @@ TEST(TextRendererTest, HostileCellBytesNeverBecomeControlFunctions) {
   host::terminal::TermGrid page;
   host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
   page.cursor_row = 25;
-  host::terminal::EncodeFinalPage(page, 80, stream);
+  host::terminal::EncodeFinalPage(page, stream);
 
   const terminal_test::StreamScan scan = terminal_test::ScanStream(stream);
   EXPECT_EQ(scan.osc, 0);
@@ -263,7 +263,7 @@ TEST(TextRendererTest, FinalPageEndsWithTheCursorWhereTheProgramLeftIt) {
   host::terminal::TermGrid page;
   host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
   std::string out;
-  host::terminal::EncodeFinalPage(page, 80, out);
+  host::terminal::EncodeFinalPage(page, out);
 
   VTermScreen term(10, 80);
   term.Feed(out);
@@ -291,7 +291,7 @@ TEST(TextRendererTest, FinalPageIsCutToANarrowerTerminal) {
   host::terminal::TermGrid page;
   host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
   std::string out;
-  host::terminal::EncodeFinalPage(page, 60, out);
+  host::terminal::EncodeFinalPage(page, out, 60);
 
   VTermScreen term(10, 60);  // wraps at its edge, as a terminal at the prompt does
   term.Feed(out);
@@ -313,7 +313,7 @@ TEST(TextRendererTest, AsciiCharsetSendsStandInsOnly) {
   host::terminal::TerminalScreen screen;
   std::string out;
   host::terminal::EncodeFrame(picture, screen, out);
-  host::terminal::EncodeFinalPage(picture, 80, out);
+  host::terminal::EncodeFinalPage(picture, out);
   EXPECT_TRUE(
       std::ranges::all_of(out, [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
   struct Case {
