@@ -3,7 +3,7 @@
 //   latency KELVIX DIR     per key, from writing its bytes to the end of the
 //                          first frame sent after them (median and worst)
 //   cpu BREVAN COLS ROWS   CPU time and bytes of one whole run of the show
-//   signal KELVIX DIR KEY  from SIGTERM to exit, sent 300 ms after KEY
+//   signal KELVIX DIR KEY [MS]  from SIGTERM to exit, sent MS (300) after KEY
 //                          ("none" or "enter") while a long DOS call runs
 #include <poll.h>
 #include <pty.h>
@@ -186,7 +186,8 @@ int Cpu(const char* brevan, int columns, int rows) {
   return 0;
 }
 
-int SignalDuringCall(const char* kelvix, const char* directory, const std::string& key) {
+int SignalDuringCall(const char* kelvix, const char* directory, const std::string& key,
+                     int delay_ms) {
   PtyChild child({kelvix}, directory, 80, 25);
   if (key == "enter") {
     if (!child.PumpUntil("KELViX v0.00001", 0)) return 1;
@@ -194,13 +195,13 @@ int SignalDuringCall(const char* kelvix, const char* directory, const std::strin
     child.Type("\r");
   }
   const Clock::time_point typed = Clock::now();
-  while (MsSince(typed) < 300) child.Pump(10);
+  while (MsSince(typed) < delay_ms) child.Pump(10);
   const Clock::time_point start = Clock::now();
   child.Signal(SIGTERM);
   while (child.Pump(1000)) {
   }
   const int status = child.Wait();
-  std::printf("SIGTERM during %s: exit %d after %.1f ms\n",
+  std::printf("SIGTERM %d ms into %s: exit %d after %.1f ms\n", delay_ms,
               key == "enter" ? "the load" : "the listing",
               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), MsSince(start));
   return 0;
@@ -215,9 +216,11 @@ int main(int argc, char** argv) {
   if (argc > 2 && ::realpath(argv[2], program) != nullptr) argv[2] = program;
   if (mode == "latency" && argc == 4) return Latency(argv[2], argv[3]);
   if (mode == "cpu" && argc == 5) return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-  if (mode == "signal" && argc == 5) return SignalDuringCall(argv[2], argv[3], argv[4]);
+  if (mode == "signal" && (argc == 5 || argc == 6)) {
+    return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
+  }
   std::fprintf(stderr,
                "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS |"
-               " signal KELVIX DIR none|enter\n");
+               " signal KELVIX DIR none|enter [MS]\n");
   return 2;
 }

@@ -26,8 +26,9 @@ for i in $(seq 1 100); do printf '\033[1;3%dmline %d of a long file\r\n' $((i % 
 "$build/tests/host/terminal/terminal_figures"
 "$root/tests/host/terminal/measure_idle.sh" "$kelvix" "$root/samples" 5
 
-# 20,000 long names that share a stem, so each needs an alias.
-(cd "$work/names" && seq 1 20000 | sed 's/.*/long art name &.ans/' | xargs -d '\n' touch)
-"$figures" signal "$kelvix" "$work/names" none
+# 100,000 long names that share a stem, so each needs an alias; the signal
+# comes while they are listed.
+(cd "$work/names" && seq 1 100000 | sed 's/.*/long art name &.ans/' | xargs -d '\n' touch)
+"$figures" signal "$kelvix" "$work/names" none 100
 head -c 512M /dev/zero | tr '\0' '\r' > "$work/big/BIG.ANS"
 "$figures" signal "$kelvix" "$work/big" enter
