@@ -17,14 +17,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     // Options taking a value accept "--opt value" and "--opt=value".
+    bool missing = false;
     auto value = [&](std::string_view name) -> std::optional<std::string> {
-      if (arg == name && i + 1 < args.size()) return std::string(args[++i]);
+      if (arg == name) {
+        if (i + 1 < args.size()) return std::string(args[++i]);
+        missing = true;
+        return std::nullopt;
+      }
       if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
         return std::string(arg.substr(name.size() + 1));
       }
       return std::nullopt;
     };
-    if (arg == "--help") {
+    const auto needs_value = [&] {
+      error = std::string(arg) + " needs a value";
+      return std::nullopt;
+    };
+    if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
@@ -39,16 +48,48 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
         error = "unknown display '" + *display + "' (terminal, window or headless)";
         return std::nullopt;
       }
+    } else if (missing) {
+      return needs_value();
     } else if (const auto keys = value("--keys")) {
       options.keys = *keys;
     } else if (const auto frames = value("--frames")) {
       options.frames_path = *frames;
+    } else if (missing) {
+      return needs_value();
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
     }
   }
   return options;
+}
+
+std::string Help(const ProgramInfo& info) {
+  std::string help = "usage: " + std::string(info.name) +
+                     " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n";
+  help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
+  help +=
+      "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit 130)\n"
+      "  Ctrl-Z      suspends; fg resumes\n"
+      "\noptions:\n"
+      "  --display   where to show the PC: the terminal (default), a window, or\n"
+      "              headless (no output, virtual time, keys from --keys)\n"
+      "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
+      "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
+      "              character), each typed then 100 ms, wait:MS, snap:PATH(.bin .txt .json)\n"
+      "  --frames    write a JSON line for every frame shown that changed\n"
+      "  -h, --help  this text      --version  the version\n"
+      "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
+      "25th row (used only by a viewed file's bottom row) is out of view. A smaller\n"
+      "terminal shows a notice and the program gets no keys until it is larger.\n"
+      "\nexit status:\n" +
+      std::string(info.statuses) +
+      "  2      bad command line, or no terminal that can show the program\n"
+      "  74     a snapshot or the frame log could not be written (one line says which)\n"
+      "  124    the key script ran out while the program waited for a key\n"
+      "  130    Ctrl-C three times, or SIGINT\n"
+      "  128+n  ended by signal n (129 SIGHUP, 131 SIGQUIT, 143 SIGTERM, ...)\n";
+  return help;
 }
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program& program) {
@@ -61,16 +102,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
     return kUsageError;
   }
   if (options->help) {
-    std::cout
-        << "usage: " << name
-        << " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
-        << info.summary << "\n"
-        << "  --display   where to show the PC: the terminal (default), a window, or\n"
-        << "              headless (no output, virtual time, keys from --keys)\n"
-        << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
-        << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
-        << "              character), each typed then 100 ms, wait:MS, snap:PATH(.bin .txt .json)\n"
-        << "  --frames    write a JSON line for every frame shown that changed\n";
+    std::cout << Help(info);
     return 0;
   }
   if (options->version) {

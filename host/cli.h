@@ -11,8 +11,10 @@
 namespace host {
 
 struct ProgramInfo {
-  std::string_view name;     // "kelvix"
-  std::string_view summary;  // one line for --help
+  std::string_view name;      // "kelvix"
+  std::string_view summary;   // one line for --help
+  std::string_view keys;      // --help's lines on the program's keys, each ending in '\n'
+  std::string_view statuses;  // --help's lines on the program's own exit statuses
 };
 
 enum class DisplayKind { kDefault, kTerminal, kWindow, kHeadless };
@@ -25,8 +27,11 @@ struct Options {
   bool version = false;
 };
 
-// On error, names the bad token in error.
+// On error, names the bad token in error (or the option that lacks its value).
 std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, std::string& error);
+
+// The --help text: usage, the program's keys, the options, exit statuses.
+std::string Help(const ProgramInfo& info);
 
 // Parses the command line, runs the program on a fresh machine in the current
 // directory on the chosen display, and returns the exit status.

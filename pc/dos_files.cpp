@@ -82,10 +82,12 @@ bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
   return true;
 }
 
-std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory) {
+std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory,
+                                              const std::function<void()>& progress) {
   std::vector<DirectoryEntry> entries;
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
+    if (progress && entries.size() % kEntriesPerProgress == kEntriesPerProgress - 1) progress();
     DirectoryEntry entry;
     entry.host_name = item.path().filename().string();
     struct stat info {};
@@ -144,7 +146,7 @@ DosFiles::~DosFiles() {
 
 std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
                                              std::uint8_t search_attributes) {
-  search_view_ = ReadDirectoryView(directory_);
+  search_view_ = ReadDirectoryView(directory_, on_long_call);
   search_pattern_ = std::string(pattern);
   search_attributes_ = search_attributes;
   search_next_ = 0;
@@ -173,13 +175,13 @@ std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
   // The names of the last search stand, as listed; a name not among them may
   // belong to a file made since, so it is looked up in a fresh reading, which
   // leaves a search in progress undisturbed.
-  if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_);
+  if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_, on_long_call);
   std::optional<DirectoryEntry> entry;
   const auto listed = std::ranges::find(search_view_, dos_name, &DirectoryEntry::dos_name);
   if (listed != search_view_.end()) {
     entry = *listed;
   } else {
-    for (DirectoryEntry& fresh : ReadDirectoryView(directory_)) {
+    for (DirectoryEntry& fresh : ReadDirectoryView(directory_, on_long_call)) {
       if (fresh.dos_name == dos_name) entry = std::move(fresh);
     }
   }
@@ -223,6 +225,7 @@ std::optional<std::size_t> DosFiles::Read(std::uint16_t handle, std::span<std::u
   std::size_t done = 0;
   while (done < into.size()) {
     if (file->buffer_at == file->buffered) {
+      if (on_long_call) on_long_call();
       // Refill like DOS's sector buffer: one host read serves many small reads.
       ssize_t got;
       do {

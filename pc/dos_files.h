@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +31,11 @@ struct DirectoryEntry {
 };
 
 // Every host entry, ordered by host name byte-wise (the order a directory
-// gets when files are copied in by name), with unique DOS names.
-std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory);
+// gets when files are copied in by name), with unique DOS names. progress, if
+// given, is called every kEntriesPerProgress entries read.
+inline constexpr std::size_t kEntriesPerProgress = 256;
+std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory,
+                                              const std::function<void()>& progress = {});
 
 // True when name is already a DOS 8.3 name once upper-cased.
 bool IsDosName(std::string_view name);
@@ -53,6 +57,10 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   const std::filesystem::path& Directory() const { return directory_; }
+
+  // Called now and then while a call takes host time: every 256 directory
+  // entries read and every 4 KiB read from a file.
+  std::function<void()> on_long_call;
 
   // 4Eh/4Fh: only entries whose attributes are all within the search
   // attributes (besides read-only and archive) are found; non-regular files never.

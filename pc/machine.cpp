@@ -6,6 +6,9 @@ Machine::Machine(MachineOptions options)
     : dos_files(std::move(options.current_directory)), heap(options.heap_bytes) {
   bios_video.SetMode(0x03);
   clock.on_frame_edge = [this] { FrameEdge(); };
+  dos_files.on_long_call = [this] {
+    if (driver_ != nullptr) driver_->OnLongCall(*this);
+  };
 }
 
 void Machine::FrameEdge() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
+#include "host/terminal/ascii_glyphs.h"
 #include "host/video_state.h"
 #include "pc/code_page_437.h"
 
@@ -120,11 +122,15 @@ void Scroll(const TermGrid& now, TerminalScreen& before, int shift, std::string&
 
 }  // namespace
 
-void AppendPrintable(std::string& out, char32_t c) {
+void AppendPrintable(std::string& out, char32_t c, Charset charset) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
     c = U' ';
   }
-  pc::AppendUtf8(out, c);
+  if (charset == Charset::kAscii) {
+    out += AsciiGlyph(c);
+  } else {
+    pc::AppendUtf8(out, c);
+  }
 }
 
 void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out) {
@@ -152,7 +158,7 @@ void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out) 
       if (before.cells[i] == cell) continue;
       MoveTo(out, before, now.left + c, now.top + r);
       SetPen(out, before, cell, now.depth);
-      AppendPrintable(out, cell.glyph);
+      AppendPrintable(out, cell.glyph, now.charset);
       before.cells[i] = cell;
       ++before.cursor_column;  // past the last column: pending wrap, moved before use
     }
@@ -177,39 +183,54 @@ std::string Synchronized(const std::string& frame) {
   return "\x1b[?2026h" + frame + "\x1b[?2026l";
 }
 
-void EncodeFinalPage(const TermGrid& page, std::string& out) {
+void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns) {
   const std::uint32_t black = TerminalColour(Rgb24{}, page.depth);
   const int last_row = std::clamp(page.cursor_row, 1, page.rows);
+  const int width = std::clamp(terminal_columns, 1, page.columns);
   TerminalScreen pen;  // tracks the pen only
   for (int r = 0; r < last_row; ++r) {
-    int end = page.columns;
+    int end = width;
     while (end > 0 && page.At(end - 1, r).glyph == U' ' && page.At(end - 1, r).bg == black) --end;
     for (int c = 0; c < end; ++c) {
       SetPen(out, pen, page.At(c, r), page.depth);
-      AppendPrintable(out, page.At(c, r).glyph);
+      AppendPrintable(out, page.At(c, r).glyph, page.charset);
     }
     if (end > 0) out += "\x1b[0m";
     pen.pen_known = false;
     if (r + 1 < last_row) out += "\r\n";
   }
   out += '\r';
-  if (page.cursor_column > 1) {
+  const int cursor_column = std::min(page.cursor_column, width);
+  if (cursor_column > 1) {
     out += "\x1b[";
-    AppendNumber(out, page.cursor_column - 1);
+    AppendNumber(out, cursor_column - 1);
     out += 'C';
   }
 }
 
 void EncodeNotice(const std::string& text, int columns, int rows, TerminalScreen& screen,
                   std::string& out) {
-  out += "\x1b[0m\x1b[2J\x1b[?25l\x1b[";
-  AppendNumber(out, std::max(1, (rows + 1) / 2));
-  out += ';';
-  const int width = static_cast<int>(text.size());
-  AppendNumber(out, std::max(1, (columns - width) / 2 + 1));
-  out += 'H';
-  // The notice is this program's own ASCII text; cut to fit.
-  out.append(text, 0, static_cast<std::size_t>(std::max(0, std::min(width, columns))));
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(std::string_view(text).substr(from, end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  out += "\x1b[0m\x1b[2J\x1b[?25l";
+  const int count = static_cast<int>(lines.size());
+  const int first_row = std::max(1, (rows - count) / 2 + 1);
+  for (int i = 0; i < count && first_row + i <= rows; ++i) {
+    const int width = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
+    out += "\x1b[";
+    AppendNumber(out, first_row + i);
+    out += ';';
+    AppendNumber(out, std::max(1, (columns - width) / 2 + 1));
+    out += 'H';
+    // The notice is this program's own ASCII text; cut to fit.
+    out += lines[static_cast<std::size_t>(i)].substr(
+        0, static_cast<std::size_t>(std::max(0, std::min(width, columns))));
+  }
   screen = TerminalScreen{};
   screen.cursor_visible = 0;
 }

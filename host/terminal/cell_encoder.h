@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/terminal/colour.h"
+#include "pc/video_adapter.h"
 
 namespace host::terminal {
 
@@ -19,6 +20,9 @@ struct TermCell {
 
 enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
 
+// What the terminal's locale can show: every glyph, or ASCII stand-ins.
+enum class Charset : std::uint8_t { kUtf8, kAscii };
+
 // A grid of cells placed on the terminal, with the cursor in it.
 struct TermGrid {
   int columns = 0;
@@ -26,6 +30,7 @@ struct TermGrid {
   int left = 1;  // terminal column and row of the top-left cell, from 1
   int top = 1;
   ColourDepth depth = ColourDepth::kTrueColour;
+  Charset charset = Charset::kUtf8;
   std::vector<TermCell> cells;  // row-major, columns x rows
   bool cursor_visible = false;
   int cursor_column = 1;  // from 1, in the grid
@@ -65,15 +70,19 @@ std::string Synchronized(const std::string& frame);
 
 // The page for the normal screen at exit: rows 1 to the cursor's row in their
 // colours from the current line on, a reset after each, then the cursor at its
-// column on its row. Trailing blanks on black are left to the terminal.
-void EncodeFinalPage(const TermGrid& page, std::string& out);
+// column on its row. Trailing blanks on black are left to the terminal, and
+// columns past the terminal's width are cut, so no row wraps.
+void EncodeFinalPage(const TermGrid& page, std::string& out,
+                     int terminal_columns = pc::kTextColumns);
 
-// A short notice centred on a terminal of columns x rows; the screen becomes unknown.
+// A short notice, lines split at '\n', centred on a terminal of columns x
+// rows and cut to fit; the screen becomes unknown.
 void EncodeNotice(const std::string& text, int columns, int rows, TerminalScreen& screen,
                   std::string& out);
 
-// Appends the UTF-8 form of a code point; a control character (or anything
-// that is not a Unicode scalar value) becomes a blank.
-void AppendPrintable(std::string& out, char32_t c);
+// Appends a code point in the charset: UTF-8, or its ASCII stand-in. A
+// control character (or anything that is not a Unicode scalar value) becomes
+// a blank.
+void AppendPrintable(std::string& out, char32_t c, Charset charset = Charset::kUtf8);
 
 }  // namespace host::terminal

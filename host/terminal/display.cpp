@@ -1,20 +1,19 @@
 #include "host/terminal/display.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "host/script_player.h"
-#include "host/terminal/cell_encoder.h"
 #include "host/terminal/input.h"
 #include "host/terminal/pixel_renderer.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/session.h"
+#include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
 #include "host/terminal/wall_clock.h"
 #include "host/video_state.h"
@@ -29,25 +28,37 @@ constexpr pc::Micros kEscapeTimeout = pc::MillisToMicros(30);
 constexpr int kProbeTimeoutMs = 500;
 // The adapter's blink: 16 frames on, 16 off.
 constexpr std::int64_t kBlinkFrames = 16;
-using pc::kTextColumns;
-using pc::kTextRows;
 // Below this the picture would be a smudge.
 constexpr int kMinPixelColumns = 16;
 constexpr int kMinPixelRows = 6;
+// While a DOS call runs long, keys and the screen are looked at this often
+// (signals at every call: they cost one read of a flag).
+constexpr pc::Micros kLongCallLookSpan = pc::MillisToMicros(10);
+constexpr pc::Micros kEscapeHatchSpan = pc::MillisToMicros(kEscapeHatchSpanMs);
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(KeyScript script, FrameLog* frame_log, ColourDepth depth)
-      : Display(std::move(script), frame_log), depth_(depth) {}
+  TerminalDisplay(std::unique_ptr<TerminalPort> owned, TerminalPort& terminal, TerminalLook look,
+                  KeyScript script, FrameLog* frame_log)
+      : Display(std::move(script), frame_log),
+        owned_(std::move(owned)),
+        terminal_(terminal),
+        look_(look),
+        wall_([&terminal] { return terminal.Now(); }) {}
 
   void Start(pc::Machine& machine) override {
-    session_.Open();
+    terminal_.Open();
     const std::string typed = AskTerminal();
-    session_.Size(columns_, rows_);
+    terminal_.Size(columns_, rows_);
     wall_.Start(machine.Now());
-    Deliver(machine, {reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()});
+    last_look_ = wall_.Now();
+    // Nothing is drawn yet: the first picture is the one the program draws.
     SampleVideo(machine, frame_);
-    Present();
+    Deliver(machine, Bytes(typed));
   }
 
   void OnFrame(pc::Machine& machine) override {
@@ -71,6 +82,13 @@ class TerminalDisplay : public Display {
   void OnIdle(pc::Machine& machine) override {
     HandleSignals(machine);
     PlayDue(machine);
+    if (!machine.keyboard.Empty()) return;  // a scripted key came due
+    // The program took every key: a later overflow is a new burst.
+    bell_rung_ = false;
+    // What the program drew since the last frame edge (a key's effect)
+    // shows now, not after the wait.
+    SampleVideo(machine, frame_);
+    Present();
     // The program waits for a key, so nothing on screen changes but the blink
     // phase: sleep to its next turn, a byte, a signal or a scripted event,
     // then bring machine time up to the wall.
@@ -86,37 +104,50 @@ class TerminalDisplay : public Display {
     if (wall > machine.Now()) machine.Delay(wall - machine.Now());
   }
 
+  void OnLongCall(pc::Machine& machine) override {
+    HandleSignals(machine);
+    const pc::Micros now = wall_.Now();
+    if (now - last_look_ < kLongCallLookSpan) return;
+    last_look_ = now;
+    TakeInput(machine, 0);
+    // What the program drew before the call (the list's frame while the
+    // catalogue is built) is on screen meanwhile, as on the PC.
+    SampleVideo(machine, frame_);
+    Present();
+  }
+
   void Close(pc::Machine& machine, int exit_code) override {
     (void)machine;
     (void)exit_code;
-    session_.Close();
+    terminal_.Close();
     if (frame_.IsText()) {
       // What DOS leaves for the prompt: the page down to the cursor's row.
       VideoState shown = frame_;
       shown.blink_on = true;
       TermGrid page;
-      ComposeTextPicture(shown, depth_, page);
+      ComposeTextPicture(shown, look_.depth, page);
+      page.charset = look_.charset;
       std::string out;
-      EncodeFinalPage(page, out);
-      session_.Write(out);
+      EncodeFinalPage(page, out, columns_);
+      terminal_.Write(out);
     }
   }
 
  private:
   // The terminal's own word on 24-bit colour and the kitty keyboard protocol,
-  // when its output is a terminal that can answer. The keys typed meanwhile.
+  // when it can answer. The keys typed meanwhile.
   std::string AskTerminal() {
-    if (::isatty(STDOUT_FILENO) == 0) return {};
+    if (!terminal_.CanAnswer()) return {};
     const ProbeResult probe =
-        RunProbe(session_, depth_ != ColourDepth::kTrueColour, kProbeTimeoutMs);
-    if (probe.true_colour) depth_ = ColourDepth::kTrueColour;
-    if (probe.kitty_keyboard) session_.EnableKittyKeys();
+        RunProbe(terminal_, look_.depth != ColourDepth::kTrueColour, kProbeTimeoutMs);
+    if (probe.true_colour) look_.depth = ColourDepth::kTrueColour;
+    if (probe.kitty_keyboard) terminal_.EnableKittyKeys();
     return probe.typed;
   }
 
   void TakeInput(pc::Machine& machine, int timeout_ms) {
     std::array<std::uint8_t, 256> buffer{};
-    const std::size_t n = session_.Read(buffer, timeout_ms);
+    const std::size_t n = terminal_.Read(buffer, timeout_ms);
     Deliver(machine, std::span<const std::uint8_t>(buffer).first(n));
   }
 
@@ -126,13 +157,16 @@ class TerminalDisplay : public Display {
     for (const std::uint8_t byte : bytes) decoder_.Feed(byte, events_);
     if (!bytes.empty()) last_byte_ = now;
     if (decoder_.Pending() && now - last_byte_ >= kEscapeTimeout) decoder_.TimedOut(events_);
+    // Keys typed while a notice hides the program never reach it.
+    const bool hidden = NeedsNotice();
     for (const InputEvent& event : events_) {
       switch (event.kind) {
         case InputEvent::Kind::kKey:
-          machine.TypeKey(event.key_word);
+          if (!hidden) TypeKey(machine, event.key_word);
           break;
         case InputEvent::Kind::kCtrlBreak:
-          machine.TypeCtrlBreak();
+          CountCtrlC(machine, now);
+          if (!hidden) machine.TypeCtrlBreak();
           break;
         case InputEvent::Kind::kSuspend:
           Suspend();
@@ -141,23 +175,42 @@ class TerminalDisplay : public Display {
     }
   }
 
+  void TypeKey(pc::Machine& machine, std::uint16_t word) {
+    if (machine.TypeKey(word)) return;
+    // The BIOS beeps at a key it has no room for; once a burst is enough.
+    if (!bell_rung_) terminal_.Write("\a");
+    bell_rung_ = true;
+  }
+
+  // The way out that needs no knowledge of the program: Ctrl-C pressed
+  // three times within two seconds.
+  void CountCtrlC(pc::Machine& machine, pc::Micros now) {
+    ctrl_c_times_.push_back(now);
+    while (ctrl_c_times_.size() > static_cast<std::size_t>(kEscapeHatchPresses)) {
+      ctrl_c_times_.pop_front();
+    }
+    if (ctrl_c_times_.size() == static_cast<std::size_t>(kEscapeHatchPresses) &&
+        now - ctrl_c_times_.front() <= kEscapeHatchSpan) {
+      machine.Exit(kEscapeHatchStatus);
+    }
+  }
+
   void HandleSignals(pc::Machine& machine) {
-    const PendingSignals signals = TerminalSession::TakeSignals();
+    const PendingSignals signals = terminal_.TakeSignals();
     if (signals.terminate != 0) machine.Exit(128 + signals.terminate);
-    if (signals.interrupt) machine.TypeCtrlBreak();
     if (signals.suspend) Suspend();
     if (signals.resize || signals.resumed) {
-      if (signals.resumed) session_.Reenter();
-      session_.Size(columns_, rows_);
+      if (signals.resumed) terminal_.Reenter();
+      terminal_.Size(columns_, rows_);
       ForgetScreen();
     }
   }
 
   void Suspend() {
     const pc::Micros before = wall_.Now();
-    session_.Suspend();
+    terminal_.Suspend();
     wall_.Skip(wall_.Now() - before);
-    session_.Size(columns_, rows_);
+    terminal_.Size(columns_, rows_);
     ForgetScreen();
   }
 
@@ -166,63 +219,84 @@ class TerminalDisplay : public Display {
     notice_.clear();
   }
 
-  void ShowNotice(const std::string& text) {
-    const std::string key = text + "@" + std::to_string(columns_) + "x" + std::to_string(rows_);
-    if (notice_ == key) return;
-    notice_ = key;
+  bool NeedsNotice() const {
+    if (frame_.IsText()) return columns_ < kMinTextColumns || rows_ < kMinTextRows;
+    return columns_ < kMinPixelColumns || rows_ < kMinPixelRows;
+  }
+
+  void ShowNotice() {
+    const std::string size = "(now " + std::to_string(columns_) + "x" + std::to_string(rows_) + ")";
+    const std::string text =
+        (frame_.IsText() ? "Make the terminal at least 80x24 " : "Make the terminal larger ") +
+        size + "\nCtrl-C three times quits";
+    if (notice_ == text) return;
+    notice_ = text;
     std::string out;
     EncodeNotice(text, columns_, rows_, screen_, out);
-    session_.Write(Synchronized(out));
+    terminal_.Write(Synchronized(out));
   }
 
   void Present() {
-    if (frame_.IsText()) {
-      if (columns_ < kTextColumns || rows_ < kTextRows) {
-        ShowNotice("Make the terminal at least 80x25 (now " + std::to_string(columns_) + "x" +
-                   std::to_string(rows_) + ")");
-        return;
-      }
-      ComposeTextPicture(frame_, depth_, picture_);
-    } else {
-      if (columns_ < kMinPixelColumns || rows_ < kMinPixelRows) {
-        ShowNotice("Make the terminal larger");
-        return;
-      }
-      // The picture is redrawn only when the pixels, colours or size changed.
-      if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
-        pixels_.Compose(frame_, columns_, rows_, depth_, picture_);
-        last_pixels_ = frame_.shown;
-        last_dac_ = frame_.dac;
-      }
+    if (NeedsNotice()) {
+      ShowNotice();
+      return;
     }
+    if (frame_.IsText()) {
+      ComposeTextPicture(frame_, look_.depth, picture_);
+      FitTextPicture(columns_, rows_, picture_);
+    } else if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
+      // The picture is redrawn only when the pixels, colours or size changed.
+      pixels_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
+      last_pixels_ = frame_.shown;
+      last_dac_ = frame_.dac;
+    }
+    picture_.charset = look_.charset;
     notice_.clear();
     std::string out;
     EncodeFrame(picture_, screen_, out);
-    if (!out.empty()) session_.Write(Synchronized(out));
+    if (!out.empty()) terminal_.Write(Synchronized(out));
   }
 
-  ColourDepth depth_;
-  TerminalSession session_;
+  std::unique_ptr<TerminalPort> owned_;  // the session, when the display made it
+  TerminalPort& terminal_;
+  TerminalLook look_;
   WallClock wall_;
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   pc::Micros last_byte_{};
-  int columns_ = kTextColumns;
-  int rows_ = kTextRows;
+  pc::Micros last_look_{};
+  std::deque<pc::Micros> ctrl_c_times_;
+  bool bell_rung_ = false;
+  int columns_ = pc::kTextColumns;
+  int rows_ = pc::kTextRows;
   TermGrid picture_;
   TerminalScreen screen_;
   PixelRenderer pixels_;
   std::vector<std::uint8_t> last_pixels_;
   pc::Dac last_dac_{};
-  std::string notice_;  // the notice on screen and the size it was drawn for
+  std::string notice_;  // the notice on screen, its size included
 };
 
 }  // namespace
 
+TerminalLook LookFromEnvironment() {
+  TerminalLook look;
+  look.depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
+  look.charset = LocaleIsUtf8() ? Charset::kUtf8 : Charset::kAscii;
+  return look;
+}
+
 std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log, std::string& error) {
   if (!TerminalSession::Usable(error)) return nullptr;
-  const ColourDepth depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
-  return std::make_unique<TerminalDisplay>(std::move(script), frame_log, depth);
+  auto session = std::make_unique<TerminalSession>();
+  TerminalPort& terminal = *session;
+  return std::make_unique<TerminalDisplay>(std::move(session), terminal, LookFromEnvironment(),
+                                           std::move(script), frame_log);
+}
+
+std::unique_ptr<Display> MakeDisplayOn(TerminalPort& terminal, TerminalLook look, KeyScript script,
+                                       FrameLog* frame_log) {
+  return std::make_unique<TerminalDisplay>(nullptr, terminal, look, std::move(script), frame_log);
 }
 
 }  // namespace host::terminal

@@ -7,11 +7,35 @@
 #include "host/display.h"
 #include "host/frame_log.h"
 #include "host/key_script.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/colour.h"
+#include "host/terminal/terminal_port.h"
 
 namespace host::terminal {
+
+// How the display draws, as the environment announces it; the terminal's own
+// answers at start may raise the colour depth.
+struct TerminalLook {
+  ColourDepth depth = ColourDepth::kTrueColour;
+  Charset charset = Charset::kUtf8;
+};
+
+// Ctrl-C typed this many times within the span ends the run at once.
+inline constexpr int kEscapeHatchPresses = 3;
+inline constexpr int kEscapeHatchSpanMs = 2000;
+inline constexpr int kEscapeHatchStatus = 130;
 
 // A display on the terminal of standard input and output; nothing and a
 // message in error when it cannot be set up.
 std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log, std::string& error);
+
+// The same display on any terminal (a scripted one in tests); it must outlive
+// the display.
+std::unique_ptr<Display> MakeDisplayOn(TerminalPort& terminal, TerminalLook look, KeyScript script,
+                                       FrameLog* frame_log);
+
+// The look the environment announces: COLORTERM and TERM for colours, the
+// locale's character set for glyphs.
+TerminalLook LookFromEnvironment();
 
 }  // namespace host::terminal

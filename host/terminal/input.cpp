@@ -25,6 +25,20 @@ void PushControl(std::uint8_t code, std::vector<InputEvent>& out) {
   }
 }
 
+// Alt with a key: ASCII 0 and the key's scan code, except that the top row's
+// digits, - and = give scan codes 78h-83h, and Alt-Space stays a space.
+void PushAlt(char c, std::vector<InputEvent>& out) {
+  const auto word = pc::key_word::ForCharacter(c);
+  if (!word) return;
+  if (c == ' ') {
+    out.push_back(Key(*word));
+    return;
+  }
+  int scan = *word >> 8;
+  if (scan >= 0x02 && scan <= 0x0D) scan += 0x76;
+  out.push_back(Key(static_cast<std::uint16_t>(scan << 8)));
+}
+
 // The keys SS3 and CSI share as a final byte.
 bool PushFinalKey(std::uint8_t final_byte, std::vector<InputEvent>& out) {
   switch (final_byte) {
@@ -170,8 +184,12 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
       } else if (byte == 'P') {
         state_ = State::kDcs;
         dcs_bytes_.clear();
+      } else if (byte >= 0x20 && byte < 0x7F) {
+        // Sent at once after Escape: the key was typed with Alt.
+        state_ = State::kGround;
+        PushAlt(static_cast<char>(byte), out);
       } else {
-        // Escape, then the byte on its own (Alt with a key, or a second Escape).
+        // Escape, then the byte on its own (a second Escape, or a control).
         out.push_back(Key(pc::key_word::kEscape));
         Ground(byte, out);
       }
@@ -248,12 +266,15 @@ void KeyDecoder::DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& o
   } else if (final_byte == 'u') {
     // Kitty keyboard protocol: the key's code point and its modifiers.
     const bool ctrl = (modifiers & 4) != 0;
+    const bool alt = (modifiers & 2) != 0;
     if (ctrl && first == 'c') {
       out.push_back(InputEvent{InputEvent::Kind::kCtrlBreak, pc::key_word::kCtrlBreak});
     } else if (ctrl && first == 'z') {
       out.push_back(InputEvent{InputEvent::Kind::kSuspend, 0});
     } else if (ctrl && first >= 'a' && first <= 'z') {
       PushControl(static_cast<std::uint8_t>(first - 'a' + 1), out);
+    } else if (alt && first >= 0x20 && first < 0x7F) {
+      PushAlt(static_cast<char>(first), out);
     } else if (first == 27) {
       out.push_back(Key(pc::key_word::kEscape));
     } else if (first == 13) {
@@ -279,15 +300,12 @@ void KeyDecoder::TimedOut(std::vector<InputEvent>& out) {
   if (was == State::kEscape) {
     out.push_back(Key(pc::key_word::kEscape));
   } else if (was == State::kCsi && bare) {
-    out.push_back(Key(pc::key_word::kEscape));  // Escape, then '[' on its own
-    PushCharacter('[', out);
+    PushAlt('[', out);  // nothing followed: Alt-[ after all
   } else if (was == State::kSs3) {
-    out.push_back(Key(pc::key_word::kEscape));
-    PushCharacter('O', out);
+    PushAlt('O', out);
   } else if (was == State::kDcs || was == State::kDcsEscape) {
     // No terminator: typed by hand after all (Alt-Shift-P and what followed).
-    out.push_back(Key(pc::key_word::kEscape));
-    PushCharacter('P', out);
+    PushAlt('P', out);
     const std::string typed = std::move(dcs_bytes_);
     dcs_bytes_.clear();
     for (const char c : typed) Feed(static_cast<std::uint8_t>(c), out);

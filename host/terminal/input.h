@@ -17,7 +17,8 @@ struct InputEvent {
 
 // Knows the xterm, VT220, rxvt and Linux console forms of the cursor, editing
 // and function keys, and the kitty keyboard protocol's CSI u form. Terminal
-// reports (CSI with a leader byte, device control strings) are dropped. A lone
+// reports (CSI with a leader byte, device control strings) are dropped.
+// Escape sent at once with a printable character is Alt with that key. A lone
 // Escape cannot be told from the start of a sequence until no byte follows for
 // a while: the caller calls TimedOut when Pending() has stayed true ~30 ms.
 class KeyDecoder {

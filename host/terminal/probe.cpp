@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "host/terminal/session.h"
+#include "host/terminal/terminal_port.h"
 
 namespace host::terminal {
 
@@ -132,20 +132,19 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
   return replies;
 }
 
-ProbeResult RunProbe(const TerminalSession& session, bool ask_colour, int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  const auto elapsed_ms = [&start] {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms) {
+  const WallTime start = terminal.Now();
+  const auto elapsed_ms = [&start, &terminal] {
+    return std::chrono::duration<double, std::milli>(terminal.Now() - start).count();
   };
-  session.Write(ProbeQuery(ask_colour));
+  terminal.Write(ProbeQuery(ask_colour));
   std::string received;
   std::array<std::uint8_t, 256> buffer{};
   ProbeReplies replies;
   while (true) {
     const int remaining_ms = timeout_ms - static_cast<int>(elapsed_ms());
     if (remaining_ms <= 0) break;
-    const std::size_t n = session.Read(buffer, remaining_ms);
+    const std::size_t n = terminal.Read(buffer, remaining_ms);
     if (n == 0) continue;
     received.append(reinterpret_cast<const char*>(buffer.data()), n);
     replies = ParseProbeReplies(received);

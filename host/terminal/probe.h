@@ -7,7 +7,7 @@
 
 namespace host::terminal {
 
-class TerminalSession;
+class TerminalPort;
 
 // What the terminal's replies to ProbeQuery say, and the bytes between them.
 struct ProbeReplies {
@@ -35,8 +35,8 @@ struct ProbeResult {
   double elapsed_ms = 0;
 };
 
-// Sends the query through an open session and reads until the DA1 reply or
-// timeout_ms. Without an answer, everything read is typed input.
-ProbeResult RunProbe(const TerminalSession& session, bool ask_colour, int timeout_ms);
+// Sends the query through an open terminal and reads until the DA1 reply or
+// timeout_ms of its wall clock. Without an answer, everything read is typed input.
+ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms);
 
 }  // namespace host::terminal

@@ -8,7 +8,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
+#include "host/terminal/terminal_type.h"
 #include "pc/video_adapter.h"
 
 namespace host::terminal {
@@ -36,15 +39,30 @@ termios g_saved_modes{};
 volatile sig_atomic_t g_modes_changed = 0;
 volatile sig_atomic_t g_kitty_keys = 0;
 volatile sig_atomic_t g_terminate = 0;
-volatile sig_atomic_t g_interrupt = 0;
 volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_suspend = 0;
 volatile sig_atomic_t g_resumed = 0;
 
-constexpr std::array<int, 6> kSessionSignals{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 4> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Signals the session turns into flags for the display: resizing and job
+// control, and every signal whose default ends the process without a fault
+// (a typed Ctrl-C is a byte in raw mode, so SIGINT comes from another process).
+constexpr std::array<int, 3> kControlSignals{SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 15> kEndingSignals{SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,
+                                             SIGUSR2,   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
+                                             SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Faults: the terminal is restored and the signal happens again.
+constexpr std::array<int, 7> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGILL,  SIGTRAP, SIGSYS};
 std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
 sigset_t g_previous_mask{};
+
+// The flag signals, real-time ones included (their default ends the process too).
+std::vector<int> FlagSignals() {
+  std::vector<int> signals(kControlSignals.begin(), kControlSignals.end());
+  signals.insert(signals.end(), kEndingSignals.begin(), kEndingSignals.end());
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+  return signals;
+}
 
 void RestoreFromHandler() {
   if (g_modes_changed == 0) return;
@@ -70,13 +88,6 @@ void OnCrash(int signal_number, siginfo_t* info, void* context) {
 
 void OnSignal(int signal_number) {
   switch (signal_number) {
-    case SIGTERM:
-    case SIGHUP:
-      g_terminate = signal_number;
-      break;
-    case SIGINT:
-      g_interrupt = 1;
-      break;
     case SIGWINCH:
       g_resize = 1;
       break;
@@ -87,6 +98,7 @@ void OnSignal(int signal_number) {
       g_resumed = 1;
       break;
     default:
+      if (g_terminate == 0) g_terminate = signal_number;
       break;
   }
 }
@@ -96,7 +108,8 @@ void InstallHandlers() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int s : kSessionSignals) {
+  const std::vector<int> flag_signals = FlagSignals();
+  for (const int s : flag_signals) {
     ::sigaction(s, &action, nullptr);
   }
   struct sigaction crash {};
@@ -111,7 +124,7 @@ void InstallHandlers() {
   // the terminal would be left raw, and a blocked SIGWINCH never redraws.
   sigset_t ours;
   sigemptyset(&ours);
-  for (const int s : kSessionSignals) sigaddset(&ours, s);
+  for (const int s : flag_signals) sigaddset(&ours, s);
   for (const int s : kCrashSignals) sigaddset(&ours, s);
   ::pthread_sigmask(SIG_UNBLOCK, &ours, &g_previous_mask);
 }
@@ -120,7 +133,7 @@ void RemoveHandlers() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  for (const int s : kSessionSignals) {
+  for (const int s : FlagSignals()) {
     ::sigaction(s, &action, nullptr);
   }
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
@@ -131,7 +144,6 @@ void RemoveHandlers() {
 
 void ClearSignalFlags() {
   g_terminate = 0;
-  g_interrupt = 0;
   g_resize = 0;
   g_suspend = 0;
   g_resumed = 0;
@@ -149,7 +161,11 @@ bool TerminalSession::Usable(std::string& error) {
     error = "cannot read the terminal's modes";
     return false;
   }
-  return true;
+  return CanPlaceCursor(std::getenv("TERM"), error);
+}
+
+bool TerminalSession::CanAnswer() const {
+  return ::isatty(STDOUT_FILENO) != 0;
 }
 
 void TerminalSession::EnterModes() {
@@ -220,7 +236,9 @@ void TerminalSession::Suspend() {
   ::sigaction(SIGTSTP, &ours, nullptr);
   ::tcgetattr(STDIN_FILENO, &g_saved_modes);  // the shell may have changed them meanwhile
   EnterModes();
+  // The SIGCONT that woke us is spent: the terminal is taken already.
   g_suspend = 0;
+  g_resumed = 0;
 }
 
 void TerminalSession::Size(int& columns, int& rows) const {
@@ -234,7 +252,7 @@ void TerminalSession::Size(int& columns, int& rows) const {
   }
 }
 
-void TerminalSession::Write(std::string_view bytes) const {
+void TerminalSession::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0) {
@@ -250,7 +268,7 @@ void TerminalSession::Write(std::string_view bytes) const {
   }
 }
 
-std::size_t TerminalSession::Read(std::span<std::uint8_t> buffer, int timeout_ms) const {
+std::size_t TerminalSession::Read(std::span<std::uint8_t> buffer, int timeout_ms) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (::poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return 0;
   const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -260,7 +278,6 @@ std::size_t TerminalSession::Read(std::span<std::uint8_t> buffer, int timeout_ms
 PendingSignals TerminalSession::TakeSignals() {
   PendingSignals signals;
   signals.terminate = g_terminate;
-  signals.interrupt = g_interrupt != 0;
   signals.resize = g_resize != 0;
   signals.suspend = g_suspend != 0;
   signals.resumed = g_resumed != 0;

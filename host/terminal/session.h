@@ -8,55 +8,46 @@
 #include <string>
 #include <string_view>
 
+#include "host/terminal/terminal_port.h"
+
 namespace host::terminal {
 
-// Signals seen since the last look, each taken once.
-struct PendingSignals {
-  int terminate = 0;  // SIGTERM or SIGHUP: the signal number
-  bool interrupt = false;
-  bool resize = false;
-  bool suspend = false;
-  bool resumed = false;
-};
-
-class TerminalSession {
+class TerminalSession : public TerminalPort {
  public:
   TerminalSession() = default;
-  ~TerminalSession() { Close(); }
+  ~TerminalSession() override { Close(); }
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Checks that standard input is a terminal whose modes can be read.
+  // Checks that standard input is a terminal whose modes can be read, and
+  // that the terminal TERM names can place the cursor.
   static bool Usable(std::string& error);
 
   // Raw mode, the alternate screen and the signal handlers. Only one session
-  // is open at a time: the crash handler restores it.
-  void Open();
+  // is open at a time: the signal handlers restore it. Every signal whose
+  // default would end the process is caught while it is open: faults restore
+  // and happen again, the others end the run through TakeSignals.
+  void Open() override;
   // Back to the modes and screen found; idempotent. Handlers stay out.
-  void Close();
+  void Close() override;
   bool IsOpen() const { return open_; }
+  // Standard output is a terminal that can answer the start-up queries.
+  bool CanAnswer() const override;
 
   // Ctrl-Z: restores the terminal, stops the process, and on SIGCONT takes
-  // the terminal again. The caller redraws everything.
-  void Suspend();
-  // Takes the terminal again after the process was stopped and continued by
-  // someone else; the caller redraws everything.
-  void Reenter();
+  // the terminal again (once: the SIGCONT that woke us is spent).
+  void Suspend() override;
+  void Reenter() override;
+  // Every way out pops the flag, and re-entry pushes it again.
+  void EnableKittyKeys() override;
 
-  // Pushes the kitty keyboard flag that makes Escape arrive as CSI 27 u at
-  // once; every way out pops it, and re-entry pushes it again.
-  void EnableKittyKeys();
-
-  // The terminal's size in cells; 80 x 25 if it cannot say.
-  void Size(int& columns, int& rows) const;
-
+  // 80 x 25 if the terminal cannot say.
+  void Size(int& columns, int& rows) const override;
   // Writes all of the bytes, retrying interrupted writes; gives up on error.
-  void Write(std::string_view bytes) const;
-  // Waits up to timeout_ms for input (returns early on a signal), then reads
-  // what is there without blocking. The count of bytes read.
-  std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) const;
-
-  static PendingSignals TakeSignals();
+  void Write(std::string_view bytes) override;
+  std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
+  PendingSignals TakeSignals() override;
+  WallTime Now() const override { return std::chrono::steady_clock::now(); }
 
  private:
   void EnterModes();

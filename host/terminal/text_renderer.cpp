@@ -1,5 +1,6 @@
 #include "host/terminal/text_renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "pc/code_page_437.h"
@@ -47,6 +48,18 @@ void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& pi
   picture.cursor_style = start_line < 8 && start_line <= (state.cursor_shape & 0x1F) - 4
                              ? CursorStyle::kBlock
                              : CursorStyle::kUnderline;
+}
+
+void FitTextPicture(int terminal_columns, int terminal_rows, TermGrid& picture) {
+  picture.left = std::max(1, (terminal_columns - picture.columns) / 2 + 1);
+  if (terminal_rows >= picture.rows) {
+    picture.top = (terminal_rows - picture.rows) / 2 + 1;
+    return;
+  }
+  picture.top = 1;
+  picture.rows = std::max(1, terminal_rows);
+  picture.cells.resize(static_cast<std::size_t>(picture.columns * picture.rows));
+  if (picture.cursor_row > picture.rows) picture.cursor_visible = false;
 }
 
 }  // namespace host::terminal

@@ -11,4 +11,14 @@ namespace host::terminal {
 // at this frame; a blinking character shows only while state.blink_on.
 void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& picture);
 
+// The smallest terminal the page is shown in: every column, and every row but
+// the last, which only a viewed file's bottom row uses.
+inline constexpr int kMinTextColumns = 80;
+inline constexpr int kMinTextRows = 24;
+
+// Places a composed page in a terminal of at least the minimum size: centred
+// in a larger one; in a 24-row one without its last row (and without the
+// cursor, if it is there).
+void FitTextPicture(int terminal_columns, int terminal_rows, TermGrid& picture);
+
 }  // namespace host::terminal

@@ -3,13 +3,12 @@
 namespace host::terminal {
 
 void WallClock::Start(pc::Micros machine_now) {
-  start_ = std::chrono::steady_clock::now();
+  start_ = source_();
   machine_start_ = machine_now;
 }
 
 pc::Micros WallClock::Now() const {
-  const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start_);
+  const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(source_() - start_);
   return machine_start_ + pc::Micros{passed.count()};
 }
 

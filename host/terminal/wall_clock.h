@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "pc/clock.h"
 
@@ -9,6 +10,11 @@ namespace host::terminal {
 
 class WallClock {
  public:
+  using Source = std::function<std::chrono::steady_clock::time_point()>;
+  // Reads the steady clock, or another source (a scripted terminal's).
+  WallClock() : WallClock([] { return std::chrono::steady_clock::now(); }) {}
+  explicit WallClock(Source source) : source_(std::move(source)) {}
+
   // The run starts now on the wall and at machine_now on the machine.
   void Start(pc::Micros machine_now);
   // Wall time passed since the start, as the machine time it corresponds to.
@@ -20,6 +26,7 @@ class WallClock {
   int MillisUntil(pc::Micros at) const;
 
  private:
+  Source source_;
   std::chrono::steady_clock::time_point start_{};
   pc::Micros machine_start_{};
 };

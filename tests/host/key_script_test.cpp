@@ -73,9 +73,24 @@ TEST(CommandLine, OptionsAndTheirErrors) {
   };
   for (const Bad& bad :
        {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"}, Bad{{"-x"}, "'-x'"},
-        Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "'--keys'"}}) {
+        Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "--keys needs a value"},
+        Bad{{"--display=headless", "--frames"}, "--frames needs a value"},
+        Bad{{"--display"}, "--display needs a value"}}) {
     EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
     EXPECT_NE(error.find(bad.named), std::string::npos) << error;
+  }
+  options = host::ParseOptions({"-h"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->help);
+}
+
+TEST(CommandLine, HelpNamesTheKeysAndEveryExitStatus) {
+  const std::string help = host::Help(
+      {"prog", "does things", "  F9  the keys line\n", "  7      the program's own status\n"});
+  for (const char* part :
+       {"usage: prog", "F9  the keys line", "Ctrl-C three times", "  7      the program's own",
+        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
 }
 

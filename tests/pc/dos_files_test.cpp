@@ -145,6 +145,27 @@ TEST(DosFiles, AFileMadeAfterTheListingOpensWithoutDisturbingTheSearch) {
   EXPECT_FALSE(dos.FindNext());
 }
 
+// Long calls hand control out now and then, at a bounded count of steps: a
+// listing every 256 entries, a read every 4 KiB taken from the file.
+TEST(DosFiles, LongCallsHandControlOutAtBoundedSteps) {
+  TempDir dir;
+  for (int i = 0; i < 600; ++i) dir.Write("F" + std::to_string(i) + ".TXT", "");
+  dir.Write("BIG.ANS", std::string(10 * 4096 + 1, 'x'));
+  pc::DosFiles dos(dir.path());
+  int calls = 0;
+  dos.on_long_call = [&calls] { ++calls; };
+  ASSERT_TRUE(dos.FindFirst("BIG.ANS", pc::attribute::kArchive));
+  EXPECT_EQ(calls, 601 / 256);
+  calls = 0;
+  const auto handle = dos.Open("BIG.ANS");
+  ASSERT_TRUE(handle);
+  std::array<std::uint8_t, 1> byte{};
+  std::size_t read = 0;
+  while (dos.Read(*handle, byte).value_or(0) == 1) ++read;
+  EXPECT_EQ(read, 10u * 4096 + 1);
+  EXPECT_EQ(calls, 12);  // 11 buffers filled, and the read that finds the end
+}
+
 TEST(Heap, AllocationsRoundToEightAndStopAtCapacity) {
   pc::Heap heap(100);
   EXPECT_TRUE(heap.Allocate(70));  // 72

@@ -101,9 +101,21 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       {"\x1b[?1u", {}},
       {"\x1b[?62;22c", {}},
       {"\x1b[99x", {}},
+      // Escape sent at once with a character is Alt with its key: ASCII 0,
+      // the scan code; the top row's digits, - and = as 78h-83h.
+      {"\x1bx", {Key(0x2D00)}},
+      {"\x1bX", {Key(0x2D00)}},
+      {"\x1b"
+       "1",
+       {Key(0x7800)}},
+      {"\x1b!", {Key(0x7800)}},
+      {"\x1b=", {Key(0x8300)}},
+      {"\x1b;", {Key(0x2700)}},
+      {"\x1b ", {Key(key::kSpace)}},
+      {"\x1b[120;3u", {Key(0x2D00)}},
       // Escape followed by something that cannot continue a sequence.
-      {"\x1bx", {Key(key::kEscape), Key(0x2D78)}},
       {"\x1b\x1b[A", {Key(key::kEscape), Key(key::kUp)}},
+      {"\x1b\r", {Key(key::kEscape), Key(key::kEnter)}},
       // A control byte cuts a sequence off and counts itself.
       {"\x1b[5\r", {Key(key::kEnter)}},
   };
@@ -130,11 +142,13 @@ TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
   decoder.TimedOut(out);
   EXPECT_EQ(out, std::vector<InputEvent>{Key(pc::key_word::kEscape)});
 
-  // Escape then '[' typed by hand.
-  EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
-  out.clear();
-  decoder.TimedOut(out);
-  EXPECT_EQ(out, (std::vector<InputEvent>{Key(pc::key_word::kEscape), Key(0x1A5B)}));
+  // Alt-[ and Alt-O, which start sequences, once nothing follows.
+  for (const auto& [bytes, word] : {std::pair{"\x1b[", 0x1A00}, std::pair{"\x1bO", 0x1800}}) {
+    EXPECT_TRUE(Decode(decoder, bytes).empty());
+    out.clear();
+    decoder.TimedOut(out);
+    EXPECT_EQ(out, (std::vector<InputEvent>{Key(static_cast<std::uint16_t>(word))})) << bytes;
+  }
 
   // Nothing pending: a timeout changes nothing.
   out.clear();
@@ -149,9 +163,9 @@ TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
     std::vector<InputEvent> want;  // after the timeout
   };
   const Case cases[] = {
-      {"\x1bP", {Key(key::kEscape), Key(0x1950)}},
-      {"\x1bPab", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(0x3062)}},
-      {"\x1bPa\x1b", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(key::kEscape)}},
+      {"\x1bP", {Key(0x1900)}},
+      {"\x1bPab", {Key(0x1900), Key(0x1E61), Key(0x3062)}},
+      {"\x1bPa\x1b", {Key(0x1900), Key(0x1E61), Key(key::kEscape)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));

@@ -1,5 +1,8 @@
-// Mode 13h through libchafa: fitted at 4:3 and coloured through the DAC.
+// Mode 13h as quadrant blocks: fitted at 4:3, coloured through the DAC, each
+// cell the shape closest to its pixels, and a new DAC alone recolours the map.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/pixel_renderer.h"
@@ -43,7 +46,8 @@ host::VideoState SplitPicture() {
 TEST(PixelRendererTest, PictureReachesTheTerminalInItsColours) {
   host::terminal::PixelRenderer renderer;
   host::terminal::TermGrid picture;
-  renderer.Compose(SplitPicture(), 100, 30, host::terminal::ColourDepth::kTrueColour, picture);
+  renderer.Compose(SplitPicture(), 100, 30, host::terminal::ColourDepth::kTrueColour,
+                   host::terminal::Charset::kUtf8, picture);
   ASSERT_EQ(picture.columns, 80);
   ASSERT_EQ(picture.rows, 30);
 
@@ -77,7 +81,7 @@ TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
   for (const host::terminal::ColourDepth depth :
        {host::terminal::ColourDepth::k256, host::terminal::ColourDepth::k16}) {
     host::terminal::TermGrid picture;
-    renderer.Compose(SplitPicture(), 80, 25, depth, picture);
+    renderer.Compose(SplitPicture(), 80, 25, depth, host::terminal::Charset::kUtf8, picture);
     const std::uint32_t limit = depth == host::terminal::ColourDepth::k16 ? 16 : 256;
     for (const host::terminal::TermCell& cell : picture.cells) {
       ASSERT_LT(cell.fg, limit);
@@ -87,6 +91,52 @@ TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
     const host::terminal::TermCell& left = picture.At(10, 12);
     const host::terminal::TermCell& right = picture.At(55, 12);
     EXPECT_NE(left.glyph == U' ' ? left.bg : left.fg, right.glyph == U' ' ? right.bg : right.fg);
+  }
+}
+
+// At 80 columns a cell is 4 pixels wide: a seam 2 pixels into one splits it
+// down the middle, shown as the left half block in the two colours.
+TEST(PixelRendererTest, ACellSplitBetweenTwoColoursShowsTheSplit) {
+  host::VideoState state = SplitPicture();
+  for (std::size_t i = 0; i < state.shown.size(); ++i) state.shown[i] = i % 320 < 162 ? 1 : 2;
+  host::terminal::PixelRenderer renderer;
+  host::terminal::TermGrid picture;
+  renderer.Compose(state, 100, 30, host::terminal::ColourDepth::kTrueColour,
+                   host::terminal::Charset::kUtf8, picture);
+  const host::terminal::TermCell& seam = picture.At(40, 10);
+  EXPECT_EQ(seam.glyph, U'\u258C');
+  EXPECT_EQ(seam.fg, 0xF35110u);
+  EXPECT_EQ(seam.bg, 0x2079E3u);
+  // Without UTF-8 the cell is a blank in the mean of its pixels.
+  renderer.Compose(state, 100, 30, host::terminal::ColourDepth::kTrueColour,
+                   host::terminal::Charset::kAscii, picture);
+  EXPECT_EQ(picture.At(40, 10).glyph, U' ');
+  EXPECT_EQ(picture.At(40, 10).bg, 0x8A657Au);
+}
+
+// A fade changes only the DAC: one renderer kept across the levels gives what
+// a fresh renderer gives at each level, and new pixels are mapped afresh.
+TEST(PixelRendererTest, EachFadeLevelAsIfDrawnAfresh) {
+  host::VideoState state = SplitPicture();
+  for (std::size_t i = 0; i < state.shown.size(); ++i) {
+    state.shown[i] = static_cast<std::uint8_t>((i % 320 / 7 + i / 320 / 5) % 3);
+  }
+  state.dac[0] = 10;
+  const pc::Dac full = state.dac;
+  host::terminal::PixelRenderer kept;
+  host::terminal::TermGrid picture;
+  for (const int level : {63, 40, 17, 1, 0, 33}) {
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      state.dac[i] = static_cast<std::uint8_t>(full[i] * level / 63);
+    }
+    if (level == 33) std::ranges::reverse(state.shown);
+    kept.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
+                 host::terminal::Charset::kUtf8, picture);
+    host::terminal::PixelRenderer fresh;
+    host::terminal::TermGrid want;
+    fresh.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
+                  host::terminal::Charset::kUtf8, want);
+    EXPECT_TRUE(picture.cells == want.cells) << "level " << level;
   }
 }
 

@@ -33,7 +33,7 @@ PtyRun RunOnPty(const std::function<void()>& child, const std::string& answer) {
 // typed holds what the probe kept of the user's keys, then what arrived after
 // it until expect_typed bytes are in: keys typed while the probe waits are
 // never lost, whether they come before its timeout or after.
-void Report(const TerminalSession& session, const host::terminal::ProbeResult& probe,
+void Report(TerminalSession& session, const host::terminal::ProbeResult& probe,
             std::size_t expect_typed) {
   std::string typed = probe.typed;
   std::array<std::uint8_t, 64> buffer{};
@@ -152,6 +152,74 @@ TEST(TerminalSessionTest, CrashPopsTheFlagsBeforeLeavingTheScreen) {
     ASSERT_NE(mark, std::string::npos) << testing::PrintToString(run.output);
     ExpectInOrder(run.output.substr(mark), {kPop, kLeaveScreen});
   }
+}
+
+// Every signal whose default ends the process is the session's while it is
+// open: it ends the run through TakeSignals, the terminal still in the
+// session's hands to give back.
+TEST(TerminalSessionTest, EndingSignalsBecomeATerminationToAct) {
+  std::vector<int> signals{SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,  SIGUSR1,   SIGUSR2,
+                           SIGALRM,   SIGPIPE, SIGXCPU, SIGXFSZ,  SIGVTALRM, SIGPROF,
+                           SIGSTKFLT, SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMAX};
+  const PtyRun run = testing_support::RunOnPty(
+      [&signals] {
+        TerminalSession session;
+        session.Open();
+        std::string seen;
+        for (const int s : signals) {
+          ::raise(s);
+          seen += std::to_string(session.TakeSignals().terminate) + " ";
+        }
+        session.Close();
+        session.Write("<seen " + seen + ">");
+      },
+      nullptr);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  std::string want = "<seen ";
+  for (const int s : signals) want += std::to_string(s) + " ";
+  EXPECT_NE(run.output.find(want + ">"), std::string::npos) << testing::PrintToString(run.output);
+}
+
+// Faults (and the signals that dump core like them) restore the terminal,
+// then happen again with the handler that was there before.
+TEST(TerminalSessionTest, FaultsRestoreTheTerminalAndStillEndTheProcess) {
+  for (const int signal : {SIGSEGV, SIGILL, SIGTRAP, SIGSYS, SIGBUS, SIGFPE, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    const PtyRun run = testing_support::RunOnPty(
+        [signal] {
+          TerminalSession session;
+          session.Open();
+          session.Write("<crashing>");
+          ::raise(signal);
+          session.Write("<survived>");
+        },
+        nullptr);
+    EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    const std::size_t mark = run.output.find("<crashing>");
+    ASSERT_NE(mark, std::string::npos) << testing::PrintToString(run.output);
+    ExpectInOrder(run.output.substr(mark), {kLeaveScreen});
+    EXPECT_EQ(run.output.find("<survived>"), std::string::npos);
+  }
+}
+
+// Stopped and continued (Ctrl-Z, then fg): the terminal is taken again once,
+// not once more for the SIGCONT that woke the process.
+TEST(TerminalSessionTest, ResumingTakesTheTerminalOnce) {
+  const PtyRun run = testing_support::RunOnPty(
+      [] {
+        TerminalSession session;
+        session.Open();
+        session.Write("<suspending>");
+        session.Suspend();
+        const bool resumed_again = session.TakeSignals().resumed;
+        session.Write(std::string("<resumed again=") + (resumed_again ? "1" : "0") + ">");
+        session.Close();
+      },
+      nullptr);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_NE(run.output.find("<resumed again=0>"), std::string::npos)
+      << testing::PrintToString(run.output);
+  EXPECT_EQ(Count(Between(run.output, "<suspending>", "<resumed"), kEnterScreen), 1u);
 }
 
 }  // namespace

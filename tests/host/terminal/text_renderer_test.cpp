@@ -278,4 +278,56 @@ TEST(TextRendererTest, FinalPageEndsWithTheCursorWhereTheProgramLeftIt) {
   EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&blank.bg));
 }
 
+TEST(TextRendererTest, FinalPageIsCutToANarrowerTerminal) {
+  host::VideoState state;
+  state.shown.assign(pc::kTextPageBytes, 0);
+  for (std::size_t i = 0; i < 2000; ++i) {
+    state.shown[i * 2] = static_cast<std::uint8_t>('A' + i / 80);  // row 1 all 'A', row 2 'B'
+    state.shown[i * 2 + 1] = 0x07;
+  }
+  state.dac = pc::DefaultTextDac();
+  state.cursor_column = 70;
+  state.cursor_row = 3;
+  host::terminal::TermGrid page;
+  host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
+  std::string out;
+  host::terminal::EncodeFinalPage(page, out, 60);
+
+  VTermScreen term(10, 60);  // wraps at its edge, as a terminal at the prompt does
+  term.Feed(out);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(term.Cell(0, row).glyph, U'A' + static_cast<char32_t>(row)) << "row " << row;
+    EXPECT_EQ(term.Cell(59, row).glyph, U'A' + static_cast<char32_t>(row)) << "row " << row;
+  }
+  EXPECT_EQ(term.Cursor().row, 2);
+  EXPECT_EQ(term.Cursor().col, 59);
+}
+
+// Without UTF-8 every glyph is sent as an ASCII stand-in: shades, boxes and
+// blocks as characters that look like them, never raw bytes above 7Fh.
+TEST(TextRendererTest, AsciiCharsetSendsStandInsOnly) {
+  host::VideoState state = ColourfulPage();
+  host::terminal::TermGrid picture;
+  host::terminal::ComposeTextPicture(state, ColourDepth::k16, picture);
+  picture.charset = host::terminal::Charset::kAscii;
+  host::terminal::TerminalScreen screen;
+  std::string out;
+  host::terminal::EncodeFrame(picture, screen, out);
+  host::terminal::EncodeFinalPage(picture, out);
+  EXPECT_TRUE(
+      std::ranges::all_of(out, [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  struct Case {
+    char32_t glyph;
+    char ascii;
+  };
+  for (const Case& c :
+       {Case{U'A', 'A'}, Case{U'\u2591', '.'}, Case{U'\u2593', '#'}, Case{U'\u2502', '|'},
+        Case{U'\u2550', '='}, Case{U'\u2554', '+'}, Case{U'\u2588', '#'}, Case{U'\u2580', '"'},
+        Case{U'\u00E9', 'e'}, Case{U'\u00DF', 'B'}, Case{U'\u25A0', '#'}, Case{U'\u4E00', '?'}}) {
+    std::string one;
+    host::terminal::AppendPrintable(one, c.glyph, host::terminal::Charset::kAscii);
+    EXPECT_EQ(one, std::string(1, c.ascii)) << static_cast<std::uint32_t>(c.glyph);
+  }
+}
+
 }  // namespace

@@ -5,10 +5,16 @@
 #
 # usage: tmux_run.sh CASE PROGRAM WORKDIR
 #   kelvix-exit    Down Enter PgDn Esc Esc: closing lines, prompt on row 4
+#   kelvix-alt     Alt-x does not quit the list; then Esc does
+#   kelvix-80x24   the list whole at 80x24, its status line on row 24
+#   kelvix-hatch   Ctrl-C three times: exit 130 at once
+#   kelvix-dumb    TERM=dumb: refused with a message, exit 2, nothing taken over
+#   kelvix-ascii   LC_ALL=C: the list's blocks as ASCII stand-ins
 #   brevan-exit    any key: end screen, prompt on row 23
 #   brevan-break   Ctrl-C: exit 255
-#   brevan-term    SIGTERM: exit 143        brevan-hup   SIGHUP: exit 129
-#   brevan-crash   SIGSEGV: the terminal is restored before the process dies
+#   NAME-signal-SIG  SIG sent to the program (kelvix in its list, brevan in a
+#                  fade): 128 + n for the signals that end it, any non-zero
+#                  status for faults; the terminal restored either way
 #   probe          the start-up probe alone (terminal_probe_figure): tmux
 #                  answers it, and shows nothing of the exchange on screen
 set -euo pipefail
@@ -54,10 +60,16 @@ list_gone() { ! pane_has "KELViX v0.00001"; }
 
 # The pane's shell clears the screen, runs the program, then records its exit
 # status and the terminal's modes where the prompt would come.
+columns=100 rows=30 env_prefix="LC_ALL=C.UTF-8"
+case "$case_name" in
+  kelvix-80x24) columns=80 rows=24 ;;
+  kelvix-dumb) env_prefix="TERM=dumb" ;;
+  kelvix-ascii) env_prefix="LC_ALL=C" ;;
+esac
 cat > "$out/run.sh" <<SCRIPT
 printf '\033[H\033[2J'
 cd "$workdir"
-"$program"
+env $env_prefix "$program" 2> "$out/stderr"
 code=\$?
 printf 'EXIT=%d' "\$code"
 stty -a > "$out/stty"
@@ -65,7 +77,15 @@ echo "\$code" > "$out/status"
 exec sleep 600
 SCRIPT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-tmux_ new-session -d -x 100 -y 30 "bash --norc --noprofile $out/run.sh"
+tmux_ new-session -d -x "$columns" -y "$rows" "bash --norc --noprofile $out/run.sh"
+if [ "$case_name" = kelvix-dumb ]; then
+  wait_for "the program to exit" exited
+  [ "$(cat "$out/status")" = 2 ] || fail "exit status $(cat "$out/status"), wanted 2"
+  grep -q "cannot place the cursor" "$out/stderr" || fail "message: $(cat "$out/stderr")"
+  alternate_on && fail "the alternate screen was taken"
+  echo "ok ($case_name): $(cat "$out/stderr")"
+  exit 0
+fi
 wait_for "the program to take the alternate screen" alternate_on
 
 expect_status=0
@@ -79,6 +99,32 @@ case "$case_name" in
     tmux_ send-keys PgDn Escape
     wait_for "the file list again" list_shown
     tmux_ send-keys Escape
+    ;;
+  kelvix-alt)
+    wait_for "the file list" list_shown
+    # The list takes Alt-x and stays: F1 then opens the help over it, and
+    # the key that closes the help brings the list back.
+    tmux_ send-keys M-x F1
+    wait_for "the help screen" list_gone
+    tmux_ send-keys Escape
+    wait_for "the file list again" list_shown
+    tmux_ send-keys Escape
+    ;;
+  kelvix-80x24)
+    wait_for "the file list" list_shown
+    [[ $(pane | sed -n 24p) == "   KELViX v0.00001ß"* ]] || fail "row 24: $(pane | sed -n 24p)"
+    tmux_ send-keys Escape
+    ;;
+  kelvix-ascii)
+    wait_for "the file list" list_shown
+    pane | grep -q '[^ -~]' && fail "characters outside ASCII on screen"
+    pane_has '##' || fail "no block stand-ins"
+    tmux_ send-keys Escape
+    ;;
+  kelvix-hatch)
+    wait_for "the file list" list_shown
+    tmux_ send-keys C-c C-c C-c
+    expect_status=130
     ;;
   brevan-exit)
     sleep 2
@@ -96,13 +142,15 @@ case "$case_name" in
     tmux_ send-keys C-c
     expect_status=255
     ;;
-  brevan-term | brevan-hup | brevan-crash)
+  *-signal-*)
+    signal=${case_name##*-signal-}
     wait_for "the program's process" program_pid
+    [[ $case_name != kelvix-* ]] || wait_for "the file list" list_shown
     pid=$(program_pid)
-    case "$case_name" in
-      brevan-term) kill -TERM "$pid"; expect_status=143 ;;
-      brevan-hup) kill -HUP "$pid"; expect_status=129 ;;
-      brevan-crash) kill -SEGV "$pid"; expect_status=any ;;
+    kill -s "$signal" "$pid"
+    case "$signal" in
+      SEGV | ILL | TRAP | SYS | BUS | FPE | ABRT) expect_status=any ;;
+      *) expect_status=$((128 + $(kill -l "$signal"))) ;;
     esac
     ;;
   *) fail "unknown case" ;;
@@ -113,7 +161,7 @@ status=$(cat "$out/status")
 if [ "$expect_status" != any ] && [ "$status" != "$expect_status" ]; then
   fail "exit status $status, wanted $expect_status"
 fi
-[ "$case_name" != brevan-crash ] || [ "$status" != 0 ] || fail "a crashed run exited 0"
+[ "$expect_status" != any ] || [ "$status" != 0 ] || fail "a crashed run exited 0"
 
 # The terminal is back in its normal modes and on the normal screen.
 modes=$(cat "$out/stty")
@@ -137,7 +185,7 @@ nonblank_above() {
   echo "$n"
 }
 case "$case_name" in
-  kelvix-exit)
+  kelvix-exit | kelvix-alt | kelvix-80x24 | kelvix-ascii)
     [ "$prompt_row" = 4 ] || fail "prompt on row $prompt_row, wanted 4"
     [ "$(nonblank_above)" -ge 2 ] || fail "the closing lines are missing"
     ;;

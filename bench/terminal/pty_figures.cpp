@@ -1,0 +1,226 @@
+// Figures of the terminal display as a person meets it, each program run on a
+// pseudo-terminal played by this tool (Release build; wall-clock figures):
+//   latency KELVIX DIR     per key, from writing its bytes to the end of the
+//                          first frame sent after them (median and worst)
+//   cpu BREVAN COLS ROWS   CPU time and bytes of one whole run of the show
+//   signal KELVIX DIR KEY [MS]  from SIGTERM to exit, sent MS (300) after KEY
+//                          ("none" or "enter") while a long DOS call runs
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+constexpr std::string_view kFrameEnd = "\x1b[?2026l";
+// What a terminal with kitty keys answers to the start-up probe.
+constexpr std::string_view kProbeAnswer = "\x1b[?0u\x1b[?62;c";
+
+class PtyChild {
+ public:
+  PtyChild(const std::vector<std::string>& argv, const char* directory, int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (directory != nullptr && ::chdir(directory) != 0) ::_exit(127);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("COLORTERM", "truecolor", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~PtyChild() {
+    if (!reaped_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+    ::close(master_);
+  }
+
+  // Reads what arrives within timeout_ms into output; false at the end.
+  bool Pump(int timeout_ms) {
+    pollfd in{master_, POLLIN, 0};
+    if (::poll(&in, 1, timeout_ms) <= 0) return true;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(n));
+    if (!answered_ && output.find("\x1b[c") != std::string::npos) {
+      answered_ = true;
+      Type(kProbeAnswer);
+    }
+    return true;
+  }
+  // Reads until text appears after from; false if the child ended first or
+  // nothing came for 10 s.
+  bool PumpUntil(std::string_view text, std::size_t from) {
+    const Clock::time_point start = Clock::now();
+    while (output.find(text, from) == std::string::npos) {
+      if (!Pump(100) || MsSince(start) > 10000) return false;
+    }
+    return true;
+  }
+  // Reads until nothing arrives for quiet_ms.
+  void PumpQuiet(int quiet_ms) {
+    while (true) {
+      const std::size_t before = output.size();
+      if (!Pump(quiet_ms) || output.size() == before) return;
+    }
+  }
+  void Type(std::string_view bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) < 0) std::perror("write");
+  }
+  void Signal(int signal_number) { ::kill(pid_, signal_number); }
+  int Wait() {
+    int status = 0;
+    ::wait4(pid_, &status, 0, &usage);
+    reaped_ = true;
+    return status;
+  }
+
+  std::string output;
+  rusage usage{};
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool answered_ = false;
+  bool reaped_ = false;
+};
+
+struct KeyTimes {
+  const char* name;
+  std::string bytes;
+  std::vector<double> ms;
+};
+
+double Median(std::vector<double> v) {
+  std::ranges::sort(v);
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int Latency(const char* kelvix, const char* directory) {
+  PtyChild child({kelvix}, directory, 80, 25);
+  if (!child.PumpUntil("KELViX v0.00001", 0)) return 1;
+  child.PumpQuiet(300);
+  // One round from the list through help and a view, back to the list.
+  std::vector<KeyTimes> keys{{"Down", "\x1b[B", {}},
+                             {"Up", "\x1b[A", {}},
+                             {"F1", "\x1bOP", {}},
+                             {"key closing help", "x", {}},
+                             {"Enter", "\r", {}},
+                             {"PgDn (own 10 ms step)", "\x1b[6~", {}},
+                             {"Esc, lone byte", "\x1b", {}},
+                             {"Enter", "\r", {}},
+                             {"Esc, kitty form", "\x1b[27u", {}}};
+  constexpr int kRounds = 15;
+  for (int round = 0; round < kRounds; ++round) {
+    for (KeyTimes& key : keys) {
+      const std::size_t from = child.output.size();
+      const Clock::time_point start = Clock::now();
+      child.Type(key.bytes);
+      if (!child.PumpUntil(kFrameEnd, from)) {
+        std::fprintf(stderr, "no frame after %s\n", key.name);
+        return 1;
+      }
+      key.ms.push_back(MsSince(start));
+      child.PumpQuiet(300);
+    }
+  }
+  const std::size_t from = child.output.size();
+  const Clock::time_point start = Clock::now();
+  child.Type("\x1b[27u");
+  child.PumpUntil(kFrameEnd, from);
+  const double exit_effect_ms = MsSince(start);
+  while (child.Pump(1000)) {
+  }
+  child.Wait();
+  std::printf("key latency, key written to the end of the first frame after it (%d rounds)\n",
+              kRounds);
+  for (const KeyTimes& key : keys) {
+    std::printf("  %-24s median %6.2f ms  worst %6.2f ms\n", key.name, Median(key.ms),
+                *std::ranges::max_element(key.ms));
+  }
+  std::printf("  %-24s %6.2f ms (the roll's first step waits two retraces)\n", "Esc in the list",
+              exit_effect_ms);
+  return 0;
+}
+
+int Cpu(const char* brevan, int columns, int rows) {
+  PtyChild child({brevan}, nullptr, columns, rows);
+  const Clock::time_point start = Clock::now();
+  // The picture is up once the fades are done and nothing more is sent.
+  while (MsSince(start) < 2500) child.Pump(100);
+  child.PumpQuiet(500);
+  child.Type("x");
+  while (child.Pump(1000)) {
+  }
+  child.Wait();
+  const double cpu_s =
+      static_cast<double>(child.usage.ru_utime.tv_sec + child.usage.ru_stime.tv_sec) +
+      static_cast<double>(child.usage.ru_utime.tv_usec + child.usage.ru_stime.tv_usec) / 1e6;
+  std::printf("brevan at %dx%d: %.3f s of CPU for the whole run, %.1f MB sent\n", columns, rows,
+              cpu_s, static_cast<double>(child.output.size()) / 1e6);
+  return 0;
+}
+
+int SignalDuringCall(const char* kelvix, const char* directory, const std::string& key,
+                     int delay_ms) {
+  PtyChild child({kelvix}, directory, 80, 25);
+  if (key == "enter") {
+    if (!child.PumpUntil("KELViX v0.00001", 0)) return 1;
+    child.PumpQuiet(300);
+    child.Type("\r");
+  }
+  const Clock::time_point typed = Clock::now();
+  while (MsSince(typed) < delay_ms) child.Pump(10);
+  const Clock::time_point start = Clock::now();
+  child.Signal(SIGTERM);
+  while (child.Pump(1000)) {
+  }
+  const int status = child.Wait();
+  std::printf("SIGTERM %d ms into %s: exit %d after %.1f ms\n", delay_ms,
+              key == "enter" ? "the load" : "the listing",
+              WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), MsSince(start));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  // The program runs in another directory: its path must not depend on ours.
+  char program[PATH_MAX];
+  if (argc > 2 && ::realpath(argv[2], program) != nullptr) argv[2] = program;
+  if (mode == "latency" && argc == 4) return Latency(argv[2], argv[3]);
+  if (mode == "cpu" && argc == 5) return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (mode == "signal" && (argc == 5 || argc == 6)) {
+    return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
+  }
+  std::fprintf(stderr,
+               "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS |"
+               " signal KELVIX DIR none|enter [MS]\n");
+  return 2;
+}

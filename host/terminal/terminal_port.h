@@ -1,0 +1,53 @@
+// What the terminal display needs of a terminal and of the wall clock: the
+// session on standard input and output, or a scripted terminal in tests, where
+// the wall moves only while the display waits.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace host::terminal {
+
+using WallTime = std::chrono::steady_clock::time_point;
+
+// Signals seen since the last look, each taken once.
+struct PendingSignals {
+  int terminate = 0;  // a signal that ends the run with 128 + its number
+  bool resize = false;
+  bool suspend = false;
+  bool resumed = false;
+};
+
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+
+  // Raw mode, the alternate screen and the signal handlers; Close puts back
+  // what Open found and is idempotent.
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  // Whether the terminal can answer the start-up queries.
+  virtual bool CanAnswer() const = 0;
+
+  // Stops the process with the terminal restored; on return the terminal is
+  // taken again. The caller redraws everything.
+  virtual void Suspend() = 0;
+  // Takes the terminal again after someone else stopped and continued us.
+  virtual void Reenter() = 0;
+  // Pushes the kitty keyboard flag that makes Escape arrive as CSI 27 u.
+  virtual void EnableKittyKeys() = 0;
+
+  // The terminal's size in cells.
+  virtual void Size(int& columns, int& rows) const = 0;
+  virtual void Write(std::string_view bytes) = 0;
+  // Waits up to timeout_ms for input (returns early on a signal), then reads
+  // what is there. The count of bytes read.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) = 0;
+  virtual PendingSignals TakeSignals() = 0;
+  virtual WallTime Now() const = 0;
+};
+
+}  // namespace host::terminal

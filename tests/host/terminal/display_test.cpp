@@ -1,0 +1,273 @@
+// Both programs on the terminal display over a scripted terminal, whose wall
+// moves only while the display waits: when a key's effect is presented, what
+// each terminal size shows, the ways out, and the bell, all in event terms.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/terminal/display.h"
+#include "pc/machine.h"
+#include "show/show.h"
+#include "tests/host/terminal/scripted_terminal.h"
+#include "tests/support/program_run.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+using terminal_test::ScriptedTerminal;
+
+constexpr double kFrameMs = 1e6 / 70086;
+const std::string kEscape = "\x1b[27u";  // as a terminal with kitty keys sends it: no timeout
+
+// A directory with a file longer than the screen and one shorter.
+struct ArtDir {
+  ArtDir() {
+    std::string lines;
+    for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    dir.Write("LONG.ANS", lines);
+    dir.Write("SHORT.ASC", "short\r\n");
+  }
+  testing_support::TempDir dir;
+};
+
+// Runs program on a fresh machine in dir on the terminal display; prepare, if
+// given, sees the machine first.
+int RunOn(ScriptedTerminal& terminal, const pc::Program& program,
+          const std::filesystem::path& dir = ".",
+          const std::function<void(pc::Machine&)>& prepare = {}) {
+  pc::Machine machine(pc::MachineOptions{.current_directory = dir});
+  if (prepare) prepare(machine);
+  const auto display = host::terminal::MakeDisplayOn(terminal, {}, {}, nullptr);
+  const int status = host::RunOnDisplay(machine, *display, program);
+  EXPECT_FALSE(terminal.IsOpen()) << "the terminal was not given back";
+  return status;
+}
+
+bool Shows(const std::vector<std::string>& rows, std::string_view text) {
+  return std::ranges::any_of(
+      rows, [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+struct Sight {
+  double at_ms = 0;
+  std::vector<std::string> rows;
+};
+
+TEST(TerminalDisplayTest, EachKeysEffectIsPresentedBeforeTheDisplayWaits) {
+  struct Key {
+    const char* name;
+    std::string bytes;
+    double own_delay_ms;  // what the program itself waits before its first change
+  };
+  const Key keys[] = {
+      {"Down", "\x1b[B", 0},
+      {"Up", "\x1b[A", 0},
+      {"F1", "\x1bOP", 0},
+      {"the key that closes help", "x", 0},
+      {"Enter", "\r", 0},
+      // The pager waits 10 ms before each of a page's steps.
+      {"PgDn", "\x1b[6~", 10},
+      {"Esc in the view", kEscape, 0},
+      // The roll's first step sets the start it has; the second waits a retrace.
+      {"Esc in the list", kEscape, 2 * kFrameMs},
+  };
+  ArtDir art;
+  ScriptedTerminal terminal(80, 25);
+  std::vector<Sight> writes;
+  std::vector<Sight> waits;
+  terminal.on_write = [&](const ScriptedTerminal& t) {
+    writes.push_back({t.NowMs(), t.ColouredRows()});
+  };
+  terminal.on_wait = [&](const ScriptedTerminal& t, int) {
+    waits.push_back({t.NowMs(), t.ColouredRows()});
+  };
+  std::vector<double> typed_at;
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    typed_at.push_back(1000.0 * static_cast<double>(i + 1));
+    terminal.TypeAt(typed_at.back(), keys[i].bytes);
+  }
+  ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
+
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    SCOPED_TRACE(keys[i].name);
+    const double at = typed_at[i];
+    // The screen as the key found it: the last write before it.
+    const auto before = std::ranges::find_if(writes.rbegin(), writes.rend(),
+                                             [at](const Sight& s) { return s.at_ms < at; });
+    ASSERT_NE(before, writes.rend());
+    const auto changed = std::ranges::find_if(
+        writes, [&](const Sight& s) { return s.at_ms >= at && s.rows != before->rows; });
+    ASSERT_NE(changed, writes.end()) << "the key changed nothing on screen";
+    EXPECT_LE(changed->at_ms - at, keys[i].own_delay_ms + kFrameMs);
+    if (keys[i].own_delay_ms == 0) {
+      // Presented before the display's first wait after the key.
+      const auto wait = std::ranges::find_if(waits, [at](const Sight& s) { return s.at_ms >= at; });
+      ASSERT_NE(wait, waits.end());
+      EXPECT_NE(wait->rows, before->rows) << "the wait after the key began with the old screen";
+    }
+  }
+}
+
+TEST(TerminalDisplayTest, FirstPictureIsTheProgramsOwn) {
+  ArtDir art;
+  ScriptedTerminal terminal(80, 25);
+  std::vector<std::vector<std::string>> frames;
+  terminal.on_write = [&](const ScriptedTerminal& t) { frames.push_back(t.Rows()); };
+  terminal.TypeAt(500, kEscape);
+  ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(Shows(frames.front(), "KELViX v0.00001")) << "a blank frame came first";
+}
+
+// Where the list's status line lands, by terminal size: centred when larger,
+// the page's top 24 rows at 80x24, a notice below that.
+TEST(TerminalDisplayTest, PageIsPlacedByTerminalSize) {
+  struct Case {
+    int columns;
+    int rows;
+    int status_row;     // from 0; -1 when the notice shows instead
+    int status_column;  // of "KELViX"
+  };
+  for (const Case& c : {Case{80, 25, 23, 3}, Case{80, 24, 23, 3}, Case{100, 31, 26, 13},
+                        Case{79, 25, -1, 0}, Case{80, 23, -1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    ArtDir art;
+    ScriptedTerminal terminal(c.columns, c.rows);
+    std::vector<std::string> shown;
+    terminal.on_wait = [&](const ScriptedTerminal& t, int) {
+      if (shown.empty()) shown = t.Rows();
+    };
+    terminal.TypeAt(1000, kEscape);
+    terminal.ResizeAt(2000, 80, 25);  // so the Escape a notice held back can be typed again
+    terminal.TypeAt(3000, kEscape);
+    ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
+    if (c.status_row < 0) {
+      EXPECT_TRUE(Shows(shown, "Make the terminal at least 80x24"))
+          << testing::PrintToString(shown);
+      EXPECT_FALSE(Shows(shown, "KELViX"));
+      continue;
+    }
+    const std::string& row = shown[static_cast<std::size_t>(c.status_row)];
+    EXPECT_EQ(row.find("KELViX"), static_cast<std::size_t>(c.status_column)) << row;
+    // The list's frame is there whole: its top edge on the row above the list.
+    EXPECT_TRUE(Shows(shown, "LONG.ANS"));
+  }
+}
+
+TEST(TerminalDisplayTest, KeysNeverReachTheProgramBehindTheNotice) {
+  ArtDir art;
+  ScriptedTerminal terminal(60, 20);
+  std::vector<Sight> waits;
+  terminal.on_wait = [&](const ScriptedTerminal& t, int) {
+    waits.push_back({t.NowMs(), t.Rows()});
+  };
+  terminal.TypeAt(1000, kEscape + "\x03");  // would end the list, and count one Ctrl-C
+  terminal.ResizeAt(2000, 80, 25);
+  terminal.TypeAt(3000, kEscape);
+  ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
+  // After the resize the list is still there, untouched by the first Escape.
+  const auto after = std::ranges::find_if(waits, [](const Sight& s) { return s.at_ms >= 2000; });
+  ASSERT_NE(after, waits.end());
+  EXPECT_EQ(after->rows[23].find("KELViX"), 3u) << testing::PrintToString(after->rows);
+}
+
+TEST(TerminalDisplayTest, CtrlCThreeTimesWithinTwoSecondsEndsTheRun) {
+  struct Case {
+    const char* name;
+    bool show;  // brevan, else kelvix
+    std::vector<double> presses_ms;
+    int status;
+  };
+  const Case cases[] = {
+      {"kelvix ignores one, three end it", false, {1000, 1500, 2900}, 130},
+      {"three spread over more than 2 s", false, {1000, 2000, 3100}, 0},
+      {"brevan ends on the first", true, {3000}, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtDir art;
+    ScriptedTerminal terminal(80, 25);
+    for (const double at : c.presses_ms) terminal.TypeAt(at, "\x03");
+    terminal.TypeAt(5000, kEscape);  // kelvix's own way out, if still running
+    const pc::Program program = c.show ? pc::Program(show::RunShow) : viewer::RunViewer;
+    EXPECT_EQ(RunOn(terminal, program, art.dir.path()), c.status);
+  }
+}
+
+TEST(TerminalDisplayTest, EndingSignalsEndTheRunWithTheirStatus) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE}) {
+    SCOPED_TRACE(signal);
+    ArtDir art;
+    ScriptedTerminal terminal(80, 25);
+    terminal.SignalAt(1000, signal);
+    EXPECT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 128 + signal);
+  }
+}
+
+// A long DOS call hands control to the display at its first look: the
+// listing's after 256 names, the load's after 4 KiB. A signal raised there, or
+// Ctrl-C typed three times while the call goes on, ends the run at once.
+TEST(TerminalDisplayTest, SignalsAndCtrlCAreActedOnDuringLongDosCalls) {
+  struct Case {
+    const char* name;
+    bool load;    // a big file loading, else a long listing
+    bool ctrl_c;  // Ctrl-C three times, else SIGTERM
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGTERM while listing", false, false, 143},
+      {"SIGTERM while loading", true, false, 143},
+      {"Ctrl-C x3 while loading", true, true, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    if (c.load) {
+      dir.Write("BIG.ANS", std::string(4 << 20, '\r'));
+    } else {
+      for (int i = 0; i < 600; ++i) dir.Write("F" + std::to_string(i) + ".TXT", "");
+    }
+    ScriptedTerminal terminal(80, 25);
+    if (c.load) terminal.TypeAt(1000, "\r");
+    int looks = 0;         // the DOS layer's calls to the display since the first
+    bool started = false;  // the call being watched is under way
+    const auto prepare = [&](pc::Machine& machine) {
+      machine.dos_files.on_long_call = [&, inner = machine.dos_files.on_long_call] {
+        if (!started && (!c.load || terminal.NowMs() >= 1000)) {
+          started = true;
+          if (c.ctrl_c) {
+            terminal.TypeAt(terminal.NowMs(), "\x03\x03\x03");
+          } else {
+            terminal.SignalAt(terminal.NowMs(), SIGTERM);
+          }
+        }
+        if (started) ++looks;
+        // Each step of the call costs host time, so the display looks at keys.
+        terminal.Advance(20);
+        inner();
+      };
+    };
+    EXPECT_EQ(RunOn(terminal, viewer::RunViewer, dir.path(), prepare), c.status);
+    EXPECT_EQ(looks, 1) << "the display let the call go on";
+  }
+}
+
+TEST(TerminalDisplayTest, AFullKeyboardRingsTheBellOncePerBurst) {
+  ArtDir art;
+  ScriptedTerminal terminal(80, 25);
+  // Twenty Downs arrive together twice: the BIOS holds 15 of each burst.
+  std::string burst;
+  for (int i = 0; i < 20; ++i) burst += "\x1b[B";
+  terminal.TypeAt(1000, burst);
+  terminal.TypeAt(2000, burst);
+  terminal.TypeAt(3000, kEscape);
+  ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
+  EXPECT_EQ(std::ranges::count(terminal.Output(), '\a'), 2);
+}
+
+}  // namespace

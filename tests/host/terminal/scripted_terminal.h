@@ -1,0 +1,87 @@
+// A terminal the test plays, for the terminal display: its wall clock moves
+// only while the display waits for input (or when the test moves it), so a
+// whole run is deterministic; keys and signals come at given wall times, and
+// every byte the display sends goes into a libvterm screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/terminal/terminal_port.h"
+#include "tests/host/terminal/vterm_screen.h"
+
+namespace terminal_test {
+
+class ScriptedTerminal : public host::terminal::TerminalPort {
+ public:
+  ScriptedTerminal(int columns, int rows);
+
+  // Bytes typed when the wall reaches at_ms.
+  void TypeAt(double at_ms, std::string bytes);
+  // A signal (ending the run with 128 + its number) raised at at_ms.
+  void SignalAt(double at_ms, int signal_number);
+  // The terminal takes a new size at at_ms, announced by SIGWINCH.
+  void ResizeAt(double at_ms, int columns, int rows);
+  // Moves the wall on, as host time spent outside a wait would.
+  void Advance(double ms);
+
+  // Called as the display starts each wait for input, before the wall moves,
+  // and after each write has reached the screen.
+  std::function<void(const ScriptedTerminal&, int timeout_ms)> on_wait;
+  std::function<void(const ScriptedTerminal&)> on_write;
+
+  double NowMs() const { return static_cast<double>(now_us_) / 1000; }
+  const std::string& Output() const { return output_; }
+  const VTermScreen& Screen() const { return *screen_; }
+  // A row of the screen from 0, as UTF-8, trailing blanks dropped.
+  std::string Row(int row) const;
+  // Every row of the terminal's current size, for comparing whole screens.
+  std::vector<std::string> Rows() const;
+  // The same with each cell's colours, so a change of colour alone shows.
+  std::vector<std::string> ColouredRows() const;
+  bool IsOpen() const { return open_; }
+  int Suspends() const { return suspends_; }
+
+  // The terminal as the display sees it.
+  void Open() override { open_ = true; }
+  void Close() override { open_ = false; }
+  bool CanAnswer() const override { return false; }
+  void Suspend() override { ++suspends_; }
+  void Reenter() override {}
+  void EnableKittyKeys() override {}
+  void Size(int& columns, int& rows) const override;
+  void Write(std::string_view bytes) override;
+  std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
+  host::terminal::PendingSignals TakeSignals() override;
+  host::terminal::WallTime Now() const override;
+
+ private:
+  struct Event {
+    std::int64_t at_us = 0;
+    std::string bytes;  // typed
+    int signal = 0;     // or raised
+    int columns = 0;    // or a new size
+    int rows = 0;
+  };
+  // Events due by now leave the queue: typed bytes into buffer, the rest into pending_.
+  std::size_t TakeDue(std::span<std::uint8_t> buffer);
+  std::int64_t NextEventUs() const;
+
+  // A run that never ends would hang the suite: past this it is ended.
+  static constexpr std::int64_t kHangGuardUs = 600'000'000;
+
+  int columns_;
+  int rows_;
+  std::int64_t now_us_ = 0;
+  std::vector<Event> events_;  // in time order
+  host::terminal::PendingSignals pending_;
+  std::string output_;
+  std::unique_ptr<VTermScreen> screen_;
+  bool open_ = false;
+  int suspends_ = 0;
+};
+
+}  // namespace terminal_test
