@@ -153,7 +153,7 @@ void PixelRenderer::Compose(const VideoState& state, int terminal_columns, int t
       int best_error = -1;
       Rgb best_fg;
       Rgb best_bg;
-      const unsigned shapes = charset == Charset::kAscii ? 1 : kShapes.size();
+      const auto shapes = static_cast<unsigned>(charset == Charset::kAscii ? 1 : kShapes.size());
       for (unsigned mask = 0; mask < shapes; ++mask) {
         int error = 0;
         const Rgb fg = MeanOf(q, mask, error);
