@@ -69,7 +69,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
         << "              headless (no output, virtual time, keys from --keys)\n"
         << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
         << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
-        << "              character), each typed then 100 ms, wait:MS, snap:PATH(.bin .txt .json)\n"
+        << "              character), each typed then 100 ms, wait:MS,\n"
+        << "              snap:PATH(.bin .txt .json .png)\n"
         << "  --frames    write a JSON line for every frame shown that changed\n";
     return 0;
   }
