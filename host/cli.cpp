@@ -9,6 +9,7 @@
 #include "host/frame_log.h"
 #include "host/headless.h"
 #include "host/terminal/display.h"
+#include "host/window/display.h"
 
 namespace host {
 
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
         << info.summary << "\n"
         << "  --display   where to show the PC: the terminal (default), a window, or\n"
         << "              headless (no output, virtual time, keys from --keys)\n"
+        << "              window: Alt+Enter full screen; closing it ends the run, status 129\n"
         << "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
         << "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
         << "              character), each typed then 100 ms, wait:MS,\n"
@@ -105,9 +107,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
   if (kind == DisplayKind::kHeadless) {
     display = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
   } else if (kind == DisplayKind::kWindow) {
-    std::cerr << name << ": the window display is not part of this build; use "
-              << "--display=terminal or --display=headless\n";
-    return kUsageError;
+    display = window::MakeDisplay(std::move(script), frame_log.get(), name, error);
+    if (!display) {
+      std::cerr << name << ": " << error << "\n";
+      return kUsageError;
+    }
   } else {
     if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
       std::cerr << name << ": standard input and output must be a terminal; "
