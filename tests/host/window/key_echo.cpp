@@ -1,7 +1,8 @@
 // window_key_echo: reads BIOS key words until 'q' and prints each as four hex
 // digits on a line at exit; run with --display=window, it shows what the
-// window made of the keys a person typed. With KB_ECHO_BUSY set it never
-// reads a key and never waits for one: it polls the timer for ever.
+// window made of the keys a person typed. Each word also goes to standard
+// error as it is read, so a test can wait for one. With KB_ECHO_BUSY set it
+// never reads a key and never waits for one: it polls the timer for ever.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,8 @@ void EchoKeyWords(pc::Machine& machine) {
     char line[8];
     std::snprintf(line, sizeof line, "%04X\n", word);
     for (const char* c = line; *c != '\0'; ++c) machine.ConsoleOut(static_cast<std::uint8_t>(*c));
+    std::fputs(line, stderr);
+    std::fflush(stderr);
     if (word == kQuit) machine.Exit(0);
   }
 }

@@ -29,6 +29,14 @@ using testing_support::Screenshot;
 using testing_support::TempDir;
 using testing_support::XServer;
 
+// SDL's libraries leak at exit (D-Bus state, and libraries it loads at run
+// time and unloads at quit, so a suppression cannot name them): a windowed
+// child keeps every sanitizer check but the leak check.
+std::string SanitizerOptions() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
 int ExitStatus(const std::optional<int>& status) {
   if (!status) return -1;  // still running after the guard
   if (WIFSIGNALED(*status)) return 128 + WTERMSIG(*status);
@@ -100,7 +108,8 @@ class WindowInX : public ::testing::Test {
     options.directory = directory;
     options.environment = {{"DISPLAY", x_.Name()},
                            {"WAYLAND_DISPLAY", std::nullopt},
-                           {"SDL_VIDEODRIVER", std::nullopt}};
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"ASAN_OPTIONS", SanitizerOptions()}};
     options.stdout_path = out_.path() / "stdout";
     options.stderr_path = out_.path() / "stderr";
     return options;
@@ -154,7 +163,9 @@ TEST_F(WindowInX, ShowsWhatThePngSnapshotOfTheSameMomentShows) {
 
 // Letters with their modifiers, the editing and cursor keys, function keys
 // with theirs; Ctrl+C and Ctrl+Break give the Ctrl-Break word 0000h;
-// Alt+Enter is the window's own and types nothing.
+// Alt+Enter is the window's own and types nothing. One key first, read back
+// before the rest: SDL takes the modifiers held from the keyboard as it is
+// when it sees the window gain the focus, which must not be mid-sequence.
 TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
   const std::pair<const char*, const char*> keys[] = {
       {"a", "1E61"},         {"shift+a", "1E41"},    {"ctrl+a", "1E01"},      {"alt+a", "1E00"},
@@ -168,7 +179,7 @@ TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
       {"ctrl+c", "0000"},    {"ctrl+Pause", "0000"}, {"alt+Return", nullptr}, {"q", "1071"},
   };
   std::vector<std::string> names;
-  std::string expected;
+  std::string expected = "2D78\n";
   for (const auto& [name, word] : keys) {
     names.push_back(name);
     if (word != nullptr) expected += std::string(word) + "\n";
@@ -176,6 +187,9 @@ TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
   ChildProcess program(Program(KB_KEY_ECHO_PATH, out_.path(), {}));
   const unsigned long window = x_.WaitForWindow("window_key_echo");
   ASSERT_NE(window, 0u) << "no window; stderr: " << Stderr();
+  ASSERT_TRUE(x_.TypeKeys(window, {"x"}));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return Stderr() == "2D78\n"; }, kXHangGuard))
+      << Stderr();
   ASSERT_TRUE(x_.TypeKeys(window, names));
   EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0) << Stderr();
   EXPECT_EQ(ReadFile(out_.path() / "stdout"), expected);
@@ -199,9 +213,11 @@ TEST_F(WindowInX, ClosingTheWindowEndsABusyRun) {
 // the prompt once the window has gone.
 TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
   const std::string display = x_.Name();
+  const std::string sanitizer = SanitizerOptions();
   const auto run = testing_support::RunOnPty(
       [&] {
         ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("SDL_VIDEODRIVER");
         if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
@@ -235,7 +251,8 @@ TEST(WindowWithoutX, NoDisplayServerIsAUsageError) {
     options.directory = KB_SOURCE_DIR "/samples";
     options.environment = {{"DISPLAY", c.display},
                            {"WAYLAND_DISPLAY", std::nullopt},
-                           {"SDL_VIDEODRIVER", std::nullopt}};
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"ASAN_OPTIONS", SanitizerOptions()}};
     options.stdout_path = out.path() / "stdout";
     options.stderr_path = out.path() / "stderr";
     ChildProcess program(options);
