@@ -45,10 +45,13 @@ int ExitStatus(const std::optional<int>& status) {
 
 // Where the screenshot does not show the frame as the window scales it: each
 // pixel of the 4:3 picture lies within the colours of the frame's dots around
-// the point it samples (and is exactly theirs where they agree); the bars
-// beside it are black. Empty when it matches.
+// the point it samples (and is exactly theirs where they agree); on an axis
+// scaled by a whole factor only the one dot counts, so nothing blurs there;
+// the bars beside it are black. Empty when it matches.
 std::string DifferenceFromScaled(const PngImage& frame, const Screenshot& shot) {
   const host::window::Rect rect = host::window::PictureRect({shot.width, shot.height});
+  const bool whole_x = rect.width % frame.width == 0;
+  const bool whole_y = rect.height % frame.height == 0;
   const auto frame_at = [&frame](int x, int y, int c) {
     return frame
         .rgb[static_cast<std::size_t>(y * frame.width + x) * 3 + static_cast<std::size_t>(c)];
@@ -68,11 +71,17 @@ std::string DifferenceFromScaled(const PngImage& frame, const Screenshot& shot) 
         const double fy = (y - rect.y + 0.5) * frame.height / rect.height - 0.5;
         const int cx = static_cast<int>(std::floor(fx));
         const int cy = static_cast<int>(std::floor(fy));
+        const int reach_x = whole_x ? 0 : 1;
+        const int reach_y = whole_y ? 0 : 1;
+        const int dot_x = whole_x ? (x - rect.x) * frame.width / rect.width : cx;
+        const int dot_y = whole_y ? (y - rect.y) * frame.height / rect.height : cy;
         for (int c = 0; c < 3 && good; ++c) {
           int low = 255;
           int high = 0;
-          for (int sy = std::max(cy - 1, 0); sy <= std::min(cy + 1, frame.height - 1); ++sy) {
-            for (int sx = std::max(cx - 1, 0); sx <= std::min(cx + 1, frame.width - 1); ++sx) {
+          for (int sy = std::max(dot_y - reach_y, 0);
+               sy <= std::min(dot_y + reach_y, frame.height - 1); ++sy) {
+            for (int sx = std::max(dot_x - reach_x, 0);
+                 sx <= std::min(dot_x + reach_x, frame.width - 1); ++sx) {
               low = std::min<int>(low, frame_at(sx, sy, c));
               high = std::max<int>(high, frame_at(sx, sy, c));
             }
