@@ -9,6 +9,7 @@
 #include "host/frame_log.h"
 #include "host/headless.h"
 #include "host/terminal/display.h"
+#include "host/window/display.h"
 
 namespace host {
 
@@ -74,9 +75,11 @@ std::string Help(const ProgramInfo& info) {
       "\noptions:\n"
       "  --display   where to show the PC: the terminal (default), a window, or\n"
       "              headless (no output, virtual time, keys from --keys)\n"
+      "              window: Alt+Enter full screen; closing it ends the run\n"
       "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
       "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
-      "              character), each typed then 100 ms, wait:MS, snap:PATH(.bin .txt .json)\n"
+      "              character), each typed then 100 ms, wait:MS,\n"
+      "              snap:PATH(.bin .txt .json .png)\n"
       "  --frames    write a JSON line for every frame shown that changed\n"
       "  -h, --help  this text      --version  the version\n"
       "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
@@ -87,6 +90,7 @@ std::string Help(const ProgramInfo& info) {
       "  2      bad command line, or no terminal that can show the program\n"
       "  74     a snapshot or the frame log could not be written (one line says which)\n"
       "  124    the key script ran out while the program waited for a key\n"
+      "  129    the window was closed\n"
       "  130    Ctrl-C three times, or SIGINT\n"
       "  128+n  ended by signal n (129 SIGHUP, 131 SIGQUIT, 143 SIGTERM, ...)\n";
   return help;
@@ -136,9 +140,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
   if (kind == DisplayKind::kHeadless) {
     display = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
   } else if (kind == DisplayKind::kWindow) {
-    std::cerr << name << ": the window display is not part of this build; use "
-              << "--display=terminal or --display=headless\n";
-    return kUsageError;
+    display = window::MakeDisplay(std::move(script), frame_log.get(), name, error);
+    if (!display) {
+      std::cerr << name << ": " << error << "\n";
+      return kUsageError;
+    }
   } else {
     if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
       std::cerr << name << ": standard input and output must be a terminal; "

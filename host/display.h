@@ -19,6 +19,7 @@ namespace host {
 inline constexpr int kUsageError = 2;
 inline constexpr int kCannotWrite = 74;    // a snapshot or the frame log could not be written
 inline constexpr int kScriptRanOut = 124;  // the program waits for a key the script lacks
+inline constexpr int kWindowClosed = 129;  // the person closed the window, as a hangup ends a run
 
 class Display : public pc::Driver {
  public:

@@ -7,6 +7,21 @@
 
 namespace host {
 
+namespace {
+
+// A file name with one of the snapshot forms' extensions, and something before it.
+bool HasSnapshotExtension(std::string_view path) {
+  for (const std::string_view ext : {".bin", ".txt", ".json", ".png"}) {
+    if (path.ends_with(ext) && path.size() > ext.size() &&
+        path[path.size() - ext.size() - 1] != '/') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
   using namespace pc::key_word;
   static constexpr std::pair<std::string_view, std::uint16_t> kNames[] = {
@@ -56,10 +71,8 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       at += pc::MillisToMicros(ms);
     } else if (token.starts_with("snap:")) {
       const std::string_view path = token.substr(5);
-      if (!(path.ends_with(".bin") || path.ends_with(".txt") || path.ends_with(".json")) ||
-          path.size() <= 4) {
-        return bad("a snapshot path ends in .bin, .txt or .json");
-      }
+      if (!HasSnapshotExtension(path))
+        return bad("a snapshot path ends in .bin, .txt, .json or .png");
       script.events.push_back({ScriptEvent::Kind::kSnap, at, 0, std::string(path)});
     } else if (token == "Ctrl-Break") {
       script.events.push_back({ScriptEvent::Kind::kCtrlBreak, at, 0, {}});

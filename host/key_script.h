@@ -30,7 +30,7 @@ struct KeyScript {
 
 // Tokens separated by blanks: key names (Up Down Left Right PgUp PgDn Home End
 // Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break), one printable
-// character, wait:MS, snap:PATH (.bin .txt .json). On error, names the token.
+// character, wait:MS, snap:PATH (.bin .txt .json .png). On error, names the token.
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error);
 
 // The key word of a key name, or nothing.

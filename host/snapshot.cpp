@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "host/png_file.h"
+#include "host/rasteriser.h"
 #include "pc/code_page_437.h"
 
 namespace host {
@@ -41,6 +43,7 @@ std::string SnapshotJson(const VideoState& state) {
 
 bool WriteSnapshot(const std::filesystem::path& path, const VideoState& state) {
   const std::string ext = path.extension().string();
+  if (ext == ".png") return WritePng(path, Rasterise(state));
   const std::string body = ext == ".bin"   ? SnapshotBin(state)
                            : ext == ".txt" ? SnapshotText(state)
                                            : SnapshotJson(state);

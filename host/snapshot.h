@@ -1,4 +1,4 @@
-// Snapshots of what the display shows: .bin, .txt and .json.
+// Snapshots of what the display shows: .bin, .txt, .json and .png.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,8 @@ std::string SnapshotText(const VideoState& state);
 // Mode, display start, cursor and machine time.
 std::string SnapshotJson(const VideoState& state);
 
-// Writes the form the path's extension names; false when the file cannot be written.
+// Writes the form the path's extension names (.png: the rasterised frame);
+// false when the file cannot be written.
 bool WriteSnapshot(const std::filesystem::path& path, const VideoState& state);
 
 }  // namespace host

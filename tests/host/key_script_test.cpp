@@ -11,7 +11,7 @@ namespace {
 TEST(KeyScript, EachKeyIsTypedThen100MsPass) {
   std::string error;
   const auto script =
-      host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break", error);
+      host::ParseKeyScript("Down  wait:250 Enter snap:a.txt\tF12 x Ctrl-Break snap:b.png", error);
   ASSERT_TRUE(script) << error;
   using Kind = host::ScriptEvent::Kind;
   struct Expected {
@@ -24,7 +24,8 @@ TEST(KeyScript, EachKeyIsTypedThen100MsPass) {
                                           {Kind::kSnap, 450, 0},
                                           {Kind::kKey, 450, pc::key_word::Function(12)},
                                           {Kind::kKey, 550, 0x2D78},
-                                          {Kind::kCtrlBreak, 650, 0}};
+                                          {Kind::kCtrlBreak, 650, 0},
+                                          {Kind::kSnap, 750, 0}};
   ASSERT_EQ(script->events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(script->events[i].kind, expected[i].kind) << i;
@@ -32,6 +33,7 @@ TEST(KeyScript, EachKeyIsTypedThen100MsPass) {
     EXPECT_EQ(script->events[i].key_word, expected[i].word) << i;
   }
   EXPECT_EQ(script->events[2].path, "a.txt");
+  EXPECT_EQ(script->events[6].path, "b.png");
   EXPECT_EQ(script->end, pc::MillisToMicros(750));
 }
 
@@ -44,8 +46,9 @@ TEST(KeyScript, EveryNamedKey) {
 }
 
 TEST(KeyScript, BadTokensAreNamed) {
-  for (const std::string_view bad : {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x",
-                                     "snap:", "snap:x.png", "snap:.txt", "up", "\x01", "ÿ"}) {
+  for (const std::string_view bad :
+       {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x", "snap:", "snap:x.gif",
+        "snap:.txt", "snap:.json", "snap:.png", "snap:d/.png", "up", "\x01", "ÿ"}) {
     std::string error;
     EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error))
         << bad;

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "host/frame_log.h"
+#include "host/png_file.h"
+#include "host/rasteriser.h"
 #include "host/snapshot.h"
 #include "host/video_state.h"
 #include "kit/vga.h"
 #include "pc/machine.h"
+#include "tests/host/png_reader.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -58,6 +65,43 @@ TEST(Snapshot, GraphicsModeBinHoldsPixelsThenDac) {
   ASSERT_EQ(bin.size(), 64000u + 768u);
   EXPECT_EQ(static_cast<std::uint8_t>(bin[63999]), 0xAB);
   EXPECT_EQ(bin.substr(64000 + 765), std::string("\x01\x02\x03", 3));
+}
+
+// A .png snapshot holds exactly the rasteriser's frame, in either mode.
+TEST(Snapshot, PngIsTheRasterisedFrame) {
+  testing_support::TempDir dir;
+  pc::Machine machine;
+  auto text = machine.video.TextMemory();
+  text[0] = 0xC9;
+  text[1] = 0x4E;
+  text[3998] = 'z';
+  text[3999] = 0x9A;
+  host::VideoState text_state = host::SampleVideo(machine);
+  kit::SetVideoMode(machine, 0x13);
+  kit::SetDacEntry(machine, 9, {63, 20, 1});
+  machine.video.PixelMemory()[12345] = 9;
+  const host::VideoState pixel_state = host::SampleVideo(machine);
+  for (const host::VideoState& state : {text_state, pixel_state}) {
+    const auto path = dir.path() / (state.IsText() ? "text.png" : "pixels.png");
+    ASSERT_TRUE(host::WriteSnapshot(path, state));
+    const auto png = testing_support::ReadPng(path);
+    ASSERT_TRUE(png);
+    const host::RgbFrame frame = host::Rasterise(state);
+    EXPECT_EQ(png->width, state.IsText() ? 720 : 320);
+    EXPECT_EQ(png->height, state.IsText() ? 400 : 200);
+    EXPECT_EQ(png->width, frame.width);
+    EXPECT_EQ(png->rgb, frame.rgb);
+  }
+}
+
+TEST(Snapshot, APngThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  testing_support::TempDir dir;
+  const host::RgbFrame frame = host::Rasterise(host::SampleVideo(pc::Machine{}));
+  const auto nowhere = dir.path() / "missing" / "x.png";
+  errno = 0;
+  EXPECT_FALSE(host::WritePng(nowhere, frame));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST(FrameLog, WritesOnlyFramesThatDiffer) {

@@ -1,0 +1,174 @@
+#include "host/window/canvas.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "host/window/layout.h"
+
+namespace host::window {
+
+namespace {
+
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 240;
+constexpr std::int64_t kAssumedRefreshHz = 60;
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Input the programs never see would only wake the display up for nothing.
+void IgnoreUnusedEvents() {
+  for (const Uint32 type : {SDL_MOUSEMOTION,
+                            SDL_MOUSEBUTTONDOWN,
+                            SDL_MOUSEBUTTONUP,
+                            SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN,
+                            SDL_FINGERUP,
+                            SDL_FINGERMOTION,
+                            SDL_JOYAXISMOTION,
+                            SDL_JOYBALLMOTION,
+                            SDL_JOYHATMOTION,
+                            SDL_JOYBUTTONDOWN,
+                            SDL_JOYBUTTONUP,
+                            SDL_CONTROLLERAXISMOTION,
+                            SDL_CONTROLLERBUTTONDOWN,
+                            SDL_CONTROLLERBUTTONUP,
+                            SDL_DROPFILE,
+                            SDL_DROPTEXT,
+                            SDL_DROPBEGIN,
+                            SDL_DROPCOMPLETE,
+                            SDL_KEYMAPCHANGED,
+                            SDL_TEXTEDITING}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+}
+
+}  // namespace
+
+bool Canvas::Open(std::string_view title, std::string& error) {
+  if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    error =
+        "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+        "try --display=terminal";
+    return false;
+  }
+  // Ctrl-C and SIGTERM in the shell that started the window keep their
+  // usual meaning instead of turning into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Only a display server will do: SDL would otherwise fall back to a
+  // window nobody can see. A driver the person names is taken as named.
+  if (!Set("SDL_VIDEODRIVER")) {
+    const bool x11 = Set("DISPLAY");
+    const bool wayland = Set("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("cannot open a window") +
+            (Set("DISPLAY") ? std::string(" on display ") + display : std::string()) + " (" +
+            SDL_GetError() + "); try --display=terminal";
+    return false;
+  }
+  video_started_ = true;
+  SDL_Rect usable{};
+  Size size = FirstWindowSize({0, 0});
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FirstWindowSize({usable.w, usable.h});
+  const std::string name(title);
+  window_ =
+      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) {
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ == nullptr) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); try --display=terminal";
+    return false;
+  }
+  IgnoreUnusedEvents();
+  SDL_StartTextInput();
+  return true;
+}
+
+Canvas::~Canvas() {
+  ReleaseTextures();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_started_) SDL_Quit();
+}
+
+void Canvas::ReleaseTextures() {
+  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  frame_texture_ = nullptr;
+  prescaled_ = nullptr;
+  frame_width_ = frame_height_ = prescaled_width_ = prescaled_height_ = 0;
+}
+
+bool Canvas::FitTextures(int frame_width, int frame_height, int prescaled_width,
+                         int prescaled_height) {
+  if (frame_width != frame_width_ || frame_height != frame_height_) {
+    ReleaseTextures();
+    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                       SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
+    if (frame_texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+    frame_width_ = frame_width;
+    frame_height_ = frame_height;
+  }
+  if (prescaled_width != prescaled_width_ || prescaled_height != prescaled_height_) {
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    // Without render targets the frame is scaled straight, dot for dot.
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   prescaled_width, prescaled_height);
+    if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    prescaled_width_ = prescaled_width;
+    prescaled_height_ = prescaled_height;
+  }
+  return true;
+}
+
+void Canvas::Show(const RgbFrame* frame) {
+  if (frame == nullptr && !has_frame_) return;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const Rect rect = PictureRect({output_width, output_height});
+  const int width = frame != nullptr ? frame->width : frame_width_;
+  const int height = frame != nullptr ? frame->height : frame_height_;
+  const Size times = Prescale({width, height}, rect);
+  if (!FitTextures(width, height, width * times.width, height * times.height)) return;
+  if (frame != nullptr) {
+    SDL_UpdateTexture(frame_texture_, nullptr, frame->rgb.data(), frame->width * 3);
+    has_frame_ = true;
+  }
+  SDL_Texture* source = frame_texture_;
+  if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    source = prescaled_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderCopy(renderer_, source, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void Canvas::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::int64_t Canvas::RefreshPeriodUs() const {
+  SDL_DisplayMode mode{};
+  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  return 1'000'000 / (known ? mode.refresh_rate : kAssumedRefreshHz);
+}
+
+}  // namespace host::window

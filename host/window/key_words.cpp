@@ -1,0 +1,122 @@
+#include "host/window/key_words.h"
+
+#include <array>
+
+#include "pc/keyboard.h"
+
+namespace host::window {
+
+namespace {
+
+constexpr std::uint16_t kNone = 0xFFFF;
+
+// One key's words alone and with each modifier.
+struct Words {
+  std::uint16_t plain = kNone;
+  std::uint16_t shift = kNone;
+  std::uint16_t ctrl = kNone;
+  std::uint16_t alt = kNone;
+};
+
+std::optional<std::uint16_t> Pick(const Words& words, const KeyPress& press) {
+  const std::uint16_t word = press.alt     ? words.alt
+                             : press.ctrl  ? words.ctrl
+                             : press.shift ? words.shift
+                                           : words.plain;
+  if (word == kNone) return std::nullopt;
+  return word;
+}
+
+// The keys with no character: extended ones give ASCII 0 and their own scan
+// code with Ctrl and Alt; Shift leaves the grey keys as they are.
+Words NamedKeyWords(PcKey key) {
+  switch (key) {
+    case PcKey::kEnter:
+      return {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00};
+    case PcKey::kEscape:
+      return {0x011B, 0x011B, 0x011B, 0x0100};
+    case PcKey::kBackspace:
+      return {0x0E08, 0x0E08, 0x0E7F, 0x0E00};
+    case PcKey::kTab:
+      return {0x0F09, 0x0F00, 0x9400, 0xA500};
+    case PcKey::kSpace:
+      return {0x3920, 0x3920, 0x3920, 0x3920};
+    case PcKey::kUp:
+      return {0x4800, 0x4800, 0x8D00, 0x9800};
+    case PcKey::kDown:
+      return {0x5000, 0x5000, 0x9100, 0xA000};
+    case PcKey::kLeft:
+      return {0x4B00, 0x4B00, 0x7300, 0x9B00};
+    case PcKey::kRight:
+      return {0x4D00, 0x4D00, 0x7400, 0x9D00};
+    case PcKey::kHome:
+      return {0x4700, 0x4700, 0x7700, 0x9700};
+    case PcKey::kEnd:
+      return {0x4F00, 0x4F00, 0x7500, 0x9F00};
+    case PcKey::kPgUp:
+      return {0x4900, 0x4900, 0x8400, 0x9900};
+    case PcKey::kPgDn:
+      return {0x5100, 0x5100, 0x7600, 0xA100};
+    case PcKey::kIns:
+      return {0x5200, 0x5200, 0x9200, 0xA200};
+    case PcKey::kDel:
+      return {0x5300, 0x5300, 0x9300, 0xA300};
+    default:
+      return {};
+  }
+}
+
+// F1-F10 are scan codes 3Bh-44h, with Shift 54h-5Dh, Ctrl 5Eh-67h, Alt
+// 68h-71h; F11 and F12 came later and have 85h-8Ch.
+Words FunctionWords(int n) {
+  if (n >= 1 && n <= 10) {
+    const auto at = [n](int first) { return static_cast<std::uint16_t>((first + n - 1) << 8); };
+    return {at(0x3B), at(0x54), at(0x5E), at(0x68)};
+  }
+  if (n == 11 || n == 12) {
+    const auto at = [n](int first) { return static_cast<std::uint16_t>((first + n - 11) << 8); };
+    return {at(0x85), at(0x87), at(0x89), at(0x8B)};
+  }
+  return {};
+}
+
+Words LetterWords(char letter) {
+  if (letter < 'a' || letter > 'z') return {};
+  const auto word = pc::key_word::ForCharacter(letter);
+  const auto scan = static_cast<std::uint16_t>(*word & 0xFF00);
+  const auto upper = static_cast<std::uint16_t>(letter - 'a' + 'A');
+  const auto control = static_cast<std::uint16_t>(letter - 'a' + 1);
+  return {*word, static_cast<std::uint16_t>(scan | upper),
+          static_cast<std::uint16_t>(scan | control), scan};
+}
+
+// Ctrl gives a word only on 2 (NUL) and 6 (RS); Alt+1..0 have scan codes 78h-81h.
+Words DigitWords(char digit) {
+  if (digit < '0' || digit > '9') return {};
+  constexpr std::array<char, 10> kShifted{')', '!', '@', '#', '$', '%', '^', '&', '*', '('};
+  const int index = digit - '0';
+  const int alt_scan = digit == '0' ? 0x81 : 0x78 + index - 1;
+  Words words{*pc::key_word::ForCharacter(digit),
+              *pc::key_word::ForCharacter(kShifted[static_cast<std::size_t>(index)]), kNone,
+              static_cast<std::uint16_t>(alt_scan << 8)};
+  if (digit == '2') words.ctrl = 0x0300;
+  if (digit == '6') words.ctrl = 0x071E;
+  return words;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> BiosKeyWord(const KeyPress& press) {
+  switch (press.key) {
+    case PcKey::kLetter:
+      return Pick(LetterWords(press.character), press);
+    case PcKey::kDigit:
+      return Pick(DigitWords(press.character), press);
+    case PcKey::kFunction:
+      return Pick(FunctionWords(press.function), press);
+    default:
+      return Pick(NamedKeyWords(press.key), press);
+  }
+}
+
+}  // namespace host::window

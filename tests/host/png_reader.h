@@ -1,0 +1,21 @@
+// Reads a PNG back as 8-bit RGB, for tests that compare pictures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // row-major, 3 bytes a pixel
+};
+
+// The image in the file as RGB, whatever form it was stored in; nothing if
+// the file is missing or not a PNG.
+std::optional<PngImage> ReadPng(const std::filesystem::path& path);
+
+}  // namespace testing_support

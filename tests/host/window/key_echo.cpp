@@ -1,0 +1,37 @@
+// window_key_echo: reads BIOS key words until 'q' and prints each as four hex
+// digits on a line at exit; run with --display=window, it shows what the
+// window made of the keys a person typed. Each word also goes to standard
+// error as it is read, so a test can wait for one. With KB_ECHO_BUSY set it
+// never reads a key and never waits for one: it polls the timer for ever.
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/cli.h"
+#include "pc/machine.h"
+
+namespace {
+
+void EchoKeyWords(pc::Machine& machine) {
+  constexpr std::uint16_t kQuit = 0x1071;  // 'q'
+  while (true) {
+    const std::uint16_t word = machine.ReadKey();
+    char line[8];
+    std::snprintf(line, sizeof line, "%04X\n", word);
+    for (const char* c = line; *c != '\0'; ++c) machine.ConsoleOut(static_cast<std::uint8_t>(*c));
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+    if (word == kQuit) machine.Exit(0);
+  }
+}
+
+void PollForEver(pc::Machine& machine) {
+  while (true) machine.ReadTickCount();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool busy = std::getenv("KB_ECHO_BUSY") != nullptr;
+  return host::RunProgram(argc, argv, {"window_key_echo", "prints the key words it reads"},
+                          busy ? PollForEver : EchoKeyWords);
+}

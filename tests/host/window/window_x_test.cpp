@@ -1,0 +1,276 @@
+// The window display in a real X server (a private Xvfb): what it shows is
+// the PNG snapshot of the same moment, keys typed into it reach the program
+// as BIOS key words, closing it ends the run, and it refuses to start
+// without a display server. Every wait is for a condition, under a guard.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "host/window/layout.h"
+#include "tests/host/png_reader.h"
+#include "tests/host/window/child_process.h"
+#include "tests/host/window/x_server.h"
+#include "tests/support/program_run.h"
+#include "tests/support/pty_run.h"
+
+namespace {
+
+using testing_support::ChildOptions;
+using testing_support::ChildProcess;
+using testing_support::kXHangGuard;
+using testing_support::PngImage;
+using testing_support::ReadFile;
+using testing_support::Screenshot;
+using testing_support::TempDir;
+using testing_support::XServer;
+
+// SDL's libraries leak at exit (D-Bus state, and libraries it loads at run
+// time and unloads at quit, so a suppression cannot name them): a windowed
+// child keeps every sanitizer check but the leak check.
+std::string SanitizerOptions() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
+int ExitStatus(const std::optional<int>& status) {
+  if (!status) return -1;  // still running after the guard
+  if (WIFSIGNALED(*status)) return 128 + WTERMSIG(*status);
+  return WEXITSTATUS(*status);
+}
+
+// Where the screenshot does not show the frame as the window scales it: each
+// pixel of the 4:3 picture lies within the colours of the frame's dots around
+// the point it samples (and is exactly theirs where they agree); on an axis
+// scaled by a whole factor only the one dot counts, so nothing blurs there;
+// the bars beside it are black. Empty when it matches.
+std::string DifferenceFromScaled(const PngImage& frame, const Screenshot& shot) {
+  const host::window::Rect rect = host::window::PictureRect({shot.width, shot.height});
+  const bool whole_x = rect.width % frame.width == 0;
+  const bool whole_y = rect.height % frame.height == 0;
+  const auto frame_at = [&frame](int x, int y, int c) {
+    return frame
+        .rgb[static_cast<std::size_t>(y * frame.width + x) * 3 + static_cast<std::size_t>(c)];
+  };
+  int mismatches = 0;
+  std::ostringstream first;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint8_t* pixel = &shot.rgb[static_cast<std::size_t>(y * shot.width + x) * 3];
+      const bool inside =
+          x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+      bool good = true;
+      if (!inside) {
+        good = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+      } else {
+        const double fx = (x - rect.x + 0.5) * frame.width / rect.width - 0.5;
+        const double fy = (y - rect.y + 0.5) * frame.height / rect.height - 0.5;
+        const int cx = static_cast<int>(std::floor(fx));
+        const int cy = static_cast<int>(std::floor(fy));
+        const int reach_x = whole_x ? 0 : 1;
+        const int reach_y = whole_y ? 0 : 1;
+        const int dot_x = whole_x ? (x - rect.x) * frame.width / rect.width : cx;
+        const int dot_y = whole_y ? (y - rect.y) * frame.height / rect.height : cy;
+        for (int c = 0; c < 3 && good; ++c) {
+          int low = 255;
+          int high = 0;
+          for (int sy = std::max(dot_y - reach_y, 0);
+               sy <= std::min(dot_y + reach_y, frame.height - 1); ++sy) {
+            for (int sx = std::max(dot_x - reach_x, 0);
+                 sx <= std::min(dot_x + reach_x, frame.width - 1); ++sx) {
+              low = std::min<int>(low, frame_at(sx, sy, c));
+              high = std::max<int>(high, frame_at(sx, sy, c));
+            }
+          }
+          const int slack = low == high ? 0 : 1;
+          good = pixel[c] + slack >= low && pixel[c] <= high + slack;
+        }
+      }
+      if (!good && mismatches++ == 0) {
+        first << "first at (" << x << ", " << y << "): rgb(" << int{pixel[0]} << ", "
+              << int{pixel[1]} << ", " << int{pixel[2]} << ")";
+      }
+    }
+  }
+  if (mismatches == 0) return {};
+  std::ostringstream out;
+  out << mismatches << " pixels of " << shot.width << "x" << shot.height << " differ, "
+      << first.str() << "; picture at " << rect.x << "," << rect.y << " " << rect.width << "x"
+      << rect.height;
+  return out.str();
+}
+
+class WindowInX : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.Running()) << x_.Error(); }
+
+  // A program of the build on the window display in the X server.
+  ChildOptions Program(const char* path, const std::filesystem::path& directory,
+                       std::vector<std::string> args) {
+    ChildOptions options;
+    options.argv = {path, "--display=window"};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.directory = directory;
+    options.environment = {{"DISPLAY", x_.Name()},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"ASAN_OPTIONS", SanitizerOptions()}};
+    options.stdout_path = out_.path() / "stdout";
+    options.stderr_path = out_.path() / "stderr";
+    return options;
+  }
+
+  std::string Stderr() const { return ReadFile(out_.path() / "stderr"); }
+
+  XServer x_;
+  TempDir out_;
+};
+
+TEST_F(WindowInX, ShowsWhatThePngSnapshotOfTheSameMomentShows) {
+  struct Case {
+    const char* name;
+    const char* program;
+    std::filesystem::path directory;
+    const char* wait;  // until the picture stands still, waiting for a key
+    int width;
+  };
+  const Case cases[] = {
+      {"kelvix", KB_KELVIX_PATH, KB_SOURCE_DIR "/samples", "wait:1500", 720},
+      {"brevan", KB_BREVAN_PATH, out_.path(), "wait:5000", 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto png_path = out_.path() / (std::string(c.name) + ".png");
+    ChildProcess program(Program(c.program, c.directory,
+                                 {"--keys", std::string(c.wait) + " snap:" + png_path.string()}));
+    ASSERT_NE(x_.WaitForWindow(c.name), 0u) << "no window; stderr: " << Stderr();
+    std::optional<PngImage> frame;
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return (frame = testing_support::ReadPng(png_path)).has_value(); }, kXHangGuard))
+        << "no snapshot; stderr: " << Stderr();
+    EXPECT_EQ(frame->width, c.width);
+    // The window shows the frame at its next refresh after the snapshot.
+    std::string difference = "no screenshot";
+    testing_support::WaitUntil(
+        [&] {
+          const auto shot = x_.Capture(x_.WaitForWindow(c.name));
+          if (shot) difference = DifferenceFromScaled(*frame, *shot);
+          return difference.empty();
+        },
+        kXHangGuard);
+    EXPECT_EQ(difference, "");
+
+    x_.RequestClose(x_.WaitForWindow(c.name));
+    EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 129);
+    EXPECT_EQ(Stderr(), "");
+  }
+}
+
+// Letters with their modifiers, the editing and cursor keys, function keys
+// with theirs; Ctrl+C and Ctrl+Break give the Ctrl-Break word 0000h;
+// Alt+Enter is the window's own and types nothing. One key first, read back
+// before the rest: SDL takes the modifiers held from the keyboard as it is
+// when it sees the window gain the focus, which must not be mid-sequence.
+TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"a", "1E61"},         {"shift+a", "1E41"},    {"ctrl+a", "1E01"},      {"alt+a", "1E00"},
+      {"Return", "1C0D"},    {"Escape", "011B"},     {"BackSpace", "0E08"},   {"Tab", "0F09"},
+      {"shift+Tab", "0F00"}, {"space", "3920"},      {"7", "0837"},           {"shift+7", "0826"},
+      {"Up", "4800"},        {"Down", "5000"},       {"Left", "4B00"},        {"Right", "4D00"},
+      {"ctrl+Left", "7300"}, {"alt+Up", "9800"},     {"Home", "4700"},        {"End", "4F00"},
+      {"Prior", "4900"},     {"Next", "5100"},       {"Insert", "5200"},      {"Delete", "5300"},
+      {"F1", "3B00"},        {"shift+F1", "5400"},   {"ctrl+F1", "5E00"},     {"alt+F1", "6800"},
+      {"F10", "4400"},       {"F11", "8500"},        {"F12", "8600"},         {"ctrl+F12", "8A00"},
+      {"ctrl+c", "0000"},    {"ctrl+Pause", "0000"}, {"alt+Return", nullptr}, {"q", "1071"},
+  };
+  std::vector<std::string> names;
+  std::string expected = "2D78\n";
+  for (const auto& [name, word] : keys) {
+    names.push_back(name);
+    if (word != nullptr) expected += std::string(word) + "\n";
+  }
+  ChildProcess program(Program(KB_KEY_ECHO_PATH, out_.path(), {}));
+  const unsigned long window = x_.WaitForWindow("window_key_echo");
+  ASSERT_NE(window, 0u) << "no window; stderr: " << Stderr();
+  ASSERT_TRUE(x_.TypeKeys(window, {"x"}));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return Stderr() == "2D78\n"; }, kXHangGuard))
+      << Stderr();
+  ASSERT_TRUE(x_.TypeKeys(window, names));
+  EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0) << Stderr();
+  EXPECT_EQ(ReadFile(out_.path() / "stdout"), expected);
+}
+
+// A program that never waits for a key (it polls the timer for ever) still
+// ends when the window is closed: the window takes its events at every frame.
+TEST_F(WindowInX, ClosingTheWindowEndsABusyRun) {
+  ChildOptions options = Program(KB_KEY_ECHO_PATH, out_.path(), {});
+  options.environment.emplace_back("KB_ECHO_BUSY", "1");
+  ChildProcess program(options);
+  ASSERT_NE(x_.WaitForWindow("window_key_echo"), 0u) << "no window; stderr: " << Stderr();
+  x_.RequestClose(x_.WaitForWindow("window_key_echo"));
+  EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 129);
+  EXPECT_TRUE(
+      testing_support::WaitUntil([&] { return !x_.HasWindow("window_key_echo"); }, kXHangGuard));
+  EXPECT_EQ(Stderr(), "");
+}
+
+// When standard output is a terminal, the final text page is printed for
+// the prompt once the window has gone.
+TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
+  const std::string display = x_.Name();
+  const std::string sanitizer = SanitizerOptions();
+  const auto run = testing_support::RunOnPty(
+      [&] {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
+        ::execl(KB_KELVIX_PATH, KB_KELVIX_PATH, "--display=window", "--keys", "Esc", nullptr);
+        ::_exit(127);
+      },
+      {});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(ExitStatus(run.status), 0);
+  EXPECT_NE(run.output.find("coded by zorbo"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("i know it sucks, so blow me"), std::string::npos) << run.output;
+}
+
+// No display server: one line on standard error, exit status 2, nothing on
+// standard output (the terminal untouched).
+TEST(WindowWithoutX, NoDisplayServerIsAUsageError) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> display;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no DISPLAY", std::nullopt, "kelvix: no display server to open a window on"},
+      {"a DISPLAY nobody serves", ":917", "kelvix: cannot open a window on display :917"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir out;
+    ChildOptions options;
+    options.argv = {KB_KELVIX_PATH, "--display=window"};
+    options.directory = KB_SOURCE_DIR "/samples";
+    options.environment = {{"DISPLAY", c.display},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"ASAN_OPTIONS", SanitizerOptions()}};
+    options.stdout_path = out.path() / "stdout";
+    options.stderr_path = out.path() / "stderr";
+    ChildProcess program(options);
+    EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 2);
+    const std::string said = ReadFile(out.path() / "stderr");
+    EXPECT_TRUE(said.starts_with(c.says)) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(ReadFile(out.path() / "stdout"), "");
+  }
+}
+
+}  // namespace
