@@ -32,6 +32,9 @@ void PollForEver(pc::Machine& machine) {
 
 int main(int argc, char** argv) {
   const bool busy = std::getenv("KB_ECHO_BUSY") != nullptr;
-  return host::RunProgram(argc, argv, {"window_key_echo", "prints the key words it reads"},
-                          busy ? PollForEver : EchoKeyWords);
+  const host::ProgramInfo info{.name = "window_key_echo",
+                               .summary = "prints the key words it reads",
+                               .keys = "",
+                               .statuses = ""};
+  return host::RunProgram(argc, argv, info, busy ? PollForEver : EchoKeyWords);
 }
