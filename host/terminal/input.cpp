@@ -1,9 +1,12 @@
 #include "host/terminal/input.h"
 
 #include <array>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "pc/key_press.h"
 #include "pc/keyboard.h"
 
 namespace host::terminal {
@@ -14,57 +17,74 @@ InputEvent Key(std::uint16_t word) {
   return InputEvent{InputEvent::Kind::kKey, word};
 }
 
+// The modifiers a terminal reports with a key: its parameter less one holds
+// Shift (1), Alt (2) and Ctrl (4).
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+Modifiers FromParameter(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
+
+void PushPress(pc::KeyPress press, Modifiers held, std::vector<InputEvent>& out) {
+  press.shift = press.shift || held.shift;
+  press.alt = press.alt || held.alt;
+  press.ctrl = press.ctrl || held.ctrl;
+  if (const auto word = pc::BiosKeyWord(press)) out.push_back(Key(*word));
+}
+
+void PushNamed(pc::PcKey key, Modifiers held, std::vector<InputEvent>& out) {
+  PushPress({.key = key}, held, out);
+}
+
+void PushFunction(int n, Modifiers held, std::vector<InputEvent>& out) {
+  PushPress({.key = pc::PcKey::kFunction, .function = n}, held, out);
+}
+
 void PushCharacter(char c, std::vector<InputEvent>& out) {
   if (const auto word = pc::key_word::ForCharacter(c)) out.push_back(Key(*word));
 }
 
 // Ctrl with a letter gives ASCII 01h-1Ah with the letter's scan code.
 void PushControl(std::uint8_t code, std::vector<InputEvent>& out) {
-  if (const auto word = pc::key_word::ForCharacter(static_cast<char>('a' + code - 1))) {
-    out.push_back(Key(static_cast<std::uint16_t>((*word & 0xFF00) | code)));
-  }
+  PushPress(pc::PressForCharacter(static_cast<char>('a' + code - 1), true, false), {}, out);
 }
 
-// Alt with a key: ASCII 0 and the key's scan code, except that the top row's
-// digits, - and = give scan codes 78h-83h, and Alt-Space stays a space.
+// Alt with a key: ASCII 0 and the key's scan code (see pc::BiosKeyWord).
 void PushAlt(char c, std::vector<InputEvent>& out) {
-  const auto word = pc::key_word::ForCharacter(c);
-  if (!word) return;
-  if (c == ' ') {
-    out.push_back(Key(*word));
-    return;
-  }
-  int scan = *word >> 8;
-  if (scan >= 0x02 && scan <= 0x0D) scan += 0x76;
-  out.push_back(Key(static_cast<std::uint16_t>(scan << 8)));
+  PushPress(pc::PressForCharacter(c, false, true), {}, out);
 }
 
 // The keys SS3 and CSI share as a final byte.
-bool PushFinalKey(std::uint8_t final_byte, std::vector<InputEvent>& out) {
+bool PushFinalKey(std::uint8_t final_byte, Modifiers held, std::vector<InputEvent>& out) {
   switch (final_byte) {
     case 'A':
-      out.push_back(Key(pc::key_word::kUp));
+      PushNamed(pc::PcKey::kUp, held, out);
       return true;
     case 'B':
-      out.push_back(Key(pc::key_word::kDown));
+      PushNamed(pc::PcKey::kDown, held, out);
       return true;
     case 'C':
-      out.push_back(Key(pc::key_word::kRight));
+      PushNamed(pc::PcKey::kRight, held, out);
       return true;
     case 'D':
-      out.push_back(Key(pc::key_word::kLeft));
+      PushNamed(pc::PcKey::kLeft, held, out);
       return true;
     case 'H':
-      out.push_back(Key(pc::key_word::kHome));
+      PushNamed(pc::PcKey::kHome, held, out);
       return true;
     case 'F':
-      out.push_back(Key(pc::key_word::kEnd));
+      PushNamed(pc::PcKey::kEnd, held, out);
       return true;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      out.push_back(Key(pc::key_word::Function(final_byte - 'P' + 1)));
+      PushFunction(final_byte - 'P' + 1, held, out);
       return true;
     default:
       return false;
@@ -72,27 +92,27 @@ bool PushFinalKey(std::uint8_t final_byte, std::vector<InputEvent>& out) {
 }
 
 // CSI n ~: the VT220 editing keys, rxvt's Home/End, and the function keys.
-void PushTildeKey(int n, std::vector<InputEvent>& out) {
+void PushTildeKey(int n, Modifiers held, std::vector<InputEvent>& out) {
   switch (n) {
     case 1:
     case 7:
-      out.push_back(Key(pc::key_word::kHome));
+      PushNamed(pc::PcKey::kHome, held, out);
       return;
     case 4:
     case 8:
-      out.push_back(Key(pc::key_word::kEnd));
+      PushNamed(pc::PcKey::kEnd, held, out);
       return;
     case 2:
-      out.push_back(Key(pc::key_word::kIns));
+      PushNamed(pc::PcKey::kIns, held, out);
       return;
     case 3:
-      out.push_back(Key(pc::key_word::kDel));
+      PushNamed(pc::PcKey::kDel, held, out);
       return;
     case 5:
-      out.push_back(Key(pc::key_word::kPgUp));
+      PushNamed(pc::PcKey::kPgUp, held, out);
       return;
     case 6:
-      out.push_back(Key(pc::key_word::kPgDn));
+      PushNamed(pc::PcKey::kPgDn, held, out);
       return;
     default:
       break;
@@ -102,7 +122,7 @@ void PushTildeKey(int n, std::vector<InputEvent>& out) {
   if (n >= 11 && n <= 15) f = n - 10;
   if (n >= 17 && n <= 21) f = n - 11;
   if (n == 23 || n == 24) f = n - 12;
-  if (f != 0) out.push_back(Key(pc::key_word::Function(f)));
+  if (f != 0) PushFunction(f, held, out);
 }
 
 // Kitty's own numbers for the keypad, which disambiguation reports apart
@@ -130,6 +150,13 @@ void PushKittyKeypadKey(int code, std::vector<InputEvent>& out) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const InputEvent& event) {
+  constexpr const char* kKinds[] = {"key", "ctrl-break", "suspend"};
+  char word[8];
+  std::snprintf(word, sizeof word, "%04X", event.key_word);
+  return out << kKinds[static_cast<int>(event.kind)] << ' ' << word;
+}
 
 void KeyDecoder::StartSequence(State state) {
   state_ = state;
@@ -202,7 +229,7 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
       } else if (byte < 0x20 || byte == 0x7F) {
         Ground(byte, out);
       } else {
-        PushFinalKey(byte, out);
+        PushFinalKey(byte, {}, out);
       }
       return;
     case State::kLinuxFunction:
@@ -258,38 +285,32 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
 
 void KeyDecoder::DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& out) {
   const int first = param_count_ > 0 ? params_[0] : 0;
-  const int modifiers = param_count_ > 1 && params_[1] > 0 ? params_[1] - 1 : 0;
+  const Modifiers held = FromParameter(param_count_ > 1 ? params_[1] : 0);
   if (final_byte == '~') {
-    PushTildeKey(first, out);
+    PushTildeKey(first, held, out);
   } else if (final_byte == 'Z') {
-    out.push_back(Key(0x0F00));  // Shift-Tab
+    PushNamed(pc::PcKey::kTab, {.shift = true}, out);  // back tab
   } else if (final_byte == 'u') {
     // Kitty keyboard protocol: the key's code point and its modifiers.
-    const bool ctrl = (modifiers & 4) != 0;
-    const bool alt = (modifiers & 2) != 0;
-    if (ctrl && first == 'c') {
+    if (held.ctrl && first == 'c') {
       out.push_back(InputEvent{InputEvent::Kind::kCtrlBreak, pc::key_word::kCtrlBreak});
-    } else if (ctrl && first == 'z') {
+    } else if (held.ctrl && first == 'z') {
       out.push_back(InputEvent{InputEvent::Kind::kSuspend, 0});
-    } else if (ctrl && first >= 'a' && first <= 'z') {
-      PushControl(static_cast<std::uint8_t>(first - 'a' + 1), out);
-    } else if (alt && first >= 0x20 && first < 0x7F) {
-      PushAlt(static_cast<char>(first), out);
     } else if (first == 27) {
-      out.push_back(Key(pc::key_word::kEscape));
+      PushNamed(pc::PcKey::kEscape, held, out);
     } else if (first == 13) {
-      out.push_back(Key(pc::key_word::kEnter));
+      PushNamed(pc::PcKey::kEnter, held, out);
     } else if (first == 9) {
-      out.push_back(Key(pc::key_word::kTab));
+      PushNamed(pc::PcKey::kTab, held, out);
     } else if (first == 127) {
-      out.push_back(Key(pc::key_word::kBackspace));
+      PushNamed(pc::PcKey::kBackspace, held, out);
     } else if (first >= 0x20 && first < 0x7F) {
-      PushCharacter(static_cast<char>(first), out);
+      PushPress(pc::PressForCharacter(static_cast<char>(first), false, false), held, out);
     } else {
       PushKittyKeypadKey(first, out);
     }
   } else {
-    PushFinalKey(final_byte, out);
+    PushFinalKey(final_byte, held, out);
   }
 }
 

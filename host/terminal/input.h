@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct InputEvent {
   std::uint16_t key_word = 0;  // kKey: scan code << 8 | ASCII
   bool operator==(const InputEvent&) const = default;
 };
+// As "key 1C0D", for messages and failing tests.
+std::ostream& operator<<(std::ostream& out, const InputEvent& event);
 
 // Knows the xterm, VT220, rxvt and Linux console forms of the cursor, editing
 // and function keys, and the kitty keyboard protocol's CSI u form. Terminal

@@ -15,12 +15,16 @@
 #include "host/terminal/text_renderer.h"
 #include "host/terminal/wall_clock.h"
 #include "host/window/canvas.h"
-#include "host/window/key_words.h"
+#include "pc/key_press.h"
 #include "pc/keyboard.h"
 
 namespace host::window {
 
 namespace {
+
+using pc::BiosKeyWord;
+using pc::KeyPress;
+using pc::PcKey;
 
 // The cursor's phase turns every 8 frames and the characters' blink every
 // 16: all that can change on the screen of a program waiting for a key.

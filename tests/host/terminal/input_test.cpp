@@ -34,7 +34,7 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       // Cursor keys: normal, application, with modifiers.
       {"\x1b[A", {Key(key::kUp)}},
       {"\x1bOB", {Key(key::kDown)}},
-      {"\x1b[1;5C", {Key(key::kRight)}},
+      {"\x1b[1;5C", {Key(0x7400)}},  // Ctrl+Right, as the BIOS gives it
       {"\x1bOD", {Key(key::kLeft)}},
       // Home and End: xterm, VT220/Linux, rxvt.
       {"\x1b[H", {Key(key::kHome)}},
@@ -47,7 +47,11 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       {"\x1b[2~", {Key(key::kIns)}},
       {"\x1b[3~", {Key(key::kDel)}},
       {"\x1b[5~", {Key(key::kPgUp)}},
-      {"\x1b[6;2~", {Key(key::kPgDn)}},
+      {"\x1b[6;2~", {Key(key::kPgDn)}},  // Shift leaves the grey keys as they are
+      {"\x1b[6;5~", {Key(0x7600)}},      // Ctrl+PgDn
+      {"\x1b[1;3A", {Key(0x9800)}},      // Alt+Up
+      {"\x1b[1;2P", {Key(0x5400)}},      // Shift+F1
+      {"\x1b[24;5~", {Key(0x8A00)}},     // Ctrl+F12
       // Function keys: xterm/VT220 SS3, rxvt/VT220 CSI ~, the Linux console.
       {"\x1bOP", {Key(key::kF1)}},
       {"\x1b[11~", {Key(key::kF1)}},

@@ -1,10 +1,10 @@
-#include "host/window/key_words.h"
+#include "pc/key_press.h"
 
 #include <array>
 
 #include "pc/keyboard.h"
 
-namespace host::window {
+namespace pc {
 
 namespace {
 
@@ -82,7 +82,7 @@ Words FunctionWords(int n) {
 
 Words LetterWords(char letter) {
   if (letter < 'a' || letter > 'z') return {};
-  const auto word = pc::key_word::ForCharacter(letter);
+  const auto word = key_word::ForCharacter(letter);
   const auto scan = static_cast<std::uint16_t>(*word & 0xFF00);
   const auto upper = static_cast<std::uint16_t>(letter - 'a' + 'A');
   const auto control = static_cast<std::uint16_t>(letter - 'a' + 1);
@@ -96,11 +96,26 @@ Words DigitWords(char digit) {
   constexpr std::array<char, 10> kShifted{')', '!', '@', '#', '$', '%', '^', '&', '*', '('};
   const int index = digit - '0';
   const int alt_scan = digit == '0' ? 0x81 : 0x78 + index - 1;
-  Words words{*pc::key_word::ForCharacter(digit),
-              *pc::key_word::ForCharacter(kShifted[static_cast<std::size_t>(index)]), kNone,
+  Words words{*key_word::ForCharacter(digit),
+              *key_word::ForCharacter(kShifted[static_cast<std::size_t>(index)]), kNone,
               static_cast<std::uint16_t>(alt_scan << 8)};
   if (digit == '2') words.ctrl = 0x0300;
   if (digit == '6') words.ctrl = 0x071E;
+  return words;
+}
+
+// Other printable characters: Alt gives the key's scan code alone (the top
+// row's - and = give 82h and 83h); Ctrl gives a control code on four keys.
+Words CharacterWords(char c) {
+  const auto word = key_word::ForCharacter(c);
+  if (!word) return {};
+  int scan = *word >> 8;
+  if (scan >= 0x02 && scan <= 0x0D) scan += 0x76;
+  Words words{*word, *word, kNone, static_cast<std::uint16_t>(scan << 8)};
+  if (c == '[') words.ctrl = 0x1A1B;
+  if (c == ']') words.ctrl = 0x1B1D;
+  if (c == '\\') words.ctrl = 0x2B1C;
+  if (c == '-') words.ctrl = 0x0C1F;
   return words;
 }
 
@@ -112,6 +127,8 @@ std::optional<std::uint16_t> BiosKeyWord(const KeyPress& press) {
       return Pick(LetterWords(press.character), press);
     case PcKey::kDigit:
       return Pick(DigitWords(press.character), press);
+    case PcKey::kCharacter:
+      return Pick(CharacterWords(press.character), press);
     case PcKey::kFunction:
       return Pick(FunctionWords(press.function), press);
     default:
@@ -119,4 +136,25 @@ std::optional<std::uint16_t> BiosKeyWord(const KeyPress& press) {
   }
 }
 
-}  // namespace host::window
+KeyPress PressForCharacter(char c, bool ctrl, bool alt) {
+  KeyPress press;
+  press.ctrl = ctrl;
+  press.alt = alt;
+  press.character = c;
+  if (c >= 'A' && c <= 'Z') {
+    press.key = PcKey::kLetter;
+    press.character = static_cast<char>(c - 'A' + 'a');
+    press.shift = true;
+  } else if (c >= 'a' && c <= 'z') {
+    press.key = PcKey::kLetter;
+  } else if (c >= '0' && c <= '9') {
+    press.key = PcKey::kDigit;
+  } else if (c == ' ') {
+    press.key = PcKey::kSpace;
+  } else {
+    press.key = PcKey::kCharacter;
+  }
+  return press;
+}
+
+}  // namespace pc

@@ -1,13 +1,13 @@
 // The BIOS key word for each PC key with each modifier, as int 16h returns it.
-#include "host/window/key_words.h"
+#include "pc/key_press.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using host::window::BiosKeyWord;
-using host::window::KeyPress;
-using host::window::PcKey;
+using pc::BiosKeyWord;
+using pc::KeyPress;
+using pc::PcKey;
 
 enum class Held { kNone, kShift, kCtrl, kAlt, kCtrlShift, kAltCtrl };
 
@@ -74,8 +74,34 @@ TEST(KeyWords, EachKeyWithEachModifier) {
       {"Ctrl+F12", Press(PcKey::kFunction, Held::kCtrl, 0, 12), 0x8A00},
       {"Alt+F12", Press(PcKey::kFunction, Held::kAlt, 0, 12), 0x8C00},
       {"F13", Press(PcKey::kFunction, Held::kNone, 0, 13), std::nullopt},
+      {"Alt+-: the top row", Press(PcKey::kCharacter, Held::kAlt, '-'), 0x8200},
+      {"Alt+_: the same key", Press(PcKey::kCharacter, Held::kAlt, '_'), 0x8200},
+      {"Alt+[", Press(PcKey::kCharacter, Held::kAlt, '['), 0x1A00},
+      {"Ctrl+[", Press(PcKey::kCharacter, Held::kCtrl, '['), 0x1A1B},
+      {"Ctrl+\\", Press(PcKey::kCharacter, Held::kCtrl, '\\'), 0x2B1C},
+      {"Ctrl+;: no word", Press(PcKey::kCharacter, Held::kCtrl, ';'), std::nullopt},
+      {"?", Press(PcKey::kCharacter, Held::kShift, '?'), 0x353F},
   };
   for (const Case& c : cases) EXPECT_EQ(BiosKeyWord(c.press), c.word) << c.name;
+}
+
+// A character as a terminal sends it, with the modifiers it reports.
+TEST(KeyWords, ThePressForACharacter) {
+  struct Case {
+    char c;
+    bool ctrl;
+    bool alt;
+    std::optional<std::uint16_t> word;
+  };
+  const Case cases[] = {
+      {'x', false, false, 0x2D78}, {'X', false, false, 0x2D58}, {'X', false, true, 0x2D00},
+      {'x', true, false, 0x2D18},  {'7', false, true, 0x7E00},  {' ', false, true, 0x3920},
+      {'=', false, true, 0x8300},  {'+', false, true, 0x8300},  {'/', false, false, 0x352F},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BiosKeyWord(pc::PressForCharacter(c.c, c.ctrl, c.alt)), c.word)
+        << c.c << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "");
+  }
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
-// Keys a person presses in the window, as the BIOS key words a PC keyboard
-// gives for them. No SDL here: the window turns its events into KeyPress.
+// Keys as the keyboard's int 09h handler turns them into BIOS key words: which
+// key was pressed and which modifiers were held. Every display that takes a
+// person's keys (the terminal's decoder, the window) asks here.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-namespace host::window {
+namespace pc {
 
-// The keys whose words depend on the modifiers held; printable characters
-// without Ctrl or Alt come as text instead (pc::key_word::ForCharacter).
+// The keys whose words depend on the modifiers held.
 enum class PcKey : std::uint8_t {
-  kLetter,  // character 'a'-'z'
-  kDigit,   // character '0'-'9', the main row
+  kLetter,     // character 'a'-'z'
+  kDigit,      // character '0'-'9', the main row
+  kCharacter,  // any other printable character, as typed (Shift already applied)
   kEnter,
   kEscape,
   kBackspace,
@@ -44,4 +45,8 @@ struct KeyPress {
 // gives no key word (Ctrl with most digits).
 std::optional<std::uint16_t> BiosKeyWord(const KeyPress& press);
 
-}  // namespace host::window
+// The press that types c with the modifiers held: a letter of either case, a
+// digit, a blank or another printable character.
+KeyPress PressForCharacter(char c, bool ctrl, bool alt);
+
+}  // namespace pc
