@@ -29,6 +29,9 @@ using pc::PcKey;
 // The cursor's phase turns every 8 frames and the characters' blink every
 // 16: all that can change on the screen of a program waiting for a key.
 constexpr std::int64_t kPhaseFrames = 8;
+// While a DOS call runs long (a huge listing or file), events are taken and
+// the window drawn this often, so it can still be closed.
+constexpr pc::Micros kLongCallLookSpan = pc::MillisToMicros(10);
 
 bool AltHeld(Uint16 mod) {
   // AltGr types characters on many layouts: it is not Alt.
@@ -165,6 +168,14 @@ class WindowDisplay : public Display {
     ShowOrMillisToWait();
     const pc::Micros wall = wall_.Now();
     if (wall > machine.Now()) machine.Delay(wall - machine.Now());
+  }
+
+  void OnLongCall(pc::Machine& machine) override {
+    const pc::Micros now = wall_.Now();
+    if (now - last_look_ < kLongCallLookSpan) return;
+    last_look_ = now;
+    TakeEvents(machine, 0);
+    ShowOrMillisToWait();
   }
 
   void Close(pc::Machine& machine, int exit_code) override {
@@ -307,6 +318,7 @@ class WindowDisplay : public Display {
   bool pending_ = false;    // frame_ waits to be shown
   bool redraw_ = false;     // the window needs drawing again, uncovered or resized
   pc::Micros next_show_{};  // the next refresh of the screen, on the wall
+  pc::Micros last_look_{};  // when a long DOS call last let the window act
   bool drop_text_ = false;  // the next text belongs to a key already typed
 };
 

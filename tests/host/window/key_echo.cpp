@@ -2,12 +2,16 @@
 // digits on a line at exit; run with --display=window, it shows what the
 // window made of the keys a person typed. Each word also goes to standard
 // error as it is read, so a test can wait for one. With KB_ECHO_BUSY set it
-// never reads a key and never waits for one: it polls the timer for ever.
+// never reads a key and never waits for one: "timer" polls the timer for
+// ever, "dos" lists the current directory for ever (DOS calls that take no
+// machine time, so no frame edge ever comes).
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "host/cli.h"
 #include "pc/machine.h"
+#include "pc/run.h"
 
 namespace {
 
@@ -28,13 +32,24 @@ void PollForEver(pc::Machine& machine) {
   while (true) machine.ReadTickCount();
 }
 
+void ListForEver(pc::Machine& machine) {
+  while (true) {
+    for (auto found = machine.dos_files.FindFirst("*.*", 0x20); found;
+         found = machine.dos_files.FindNext()) {
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool busy = std::getenv("KB_ECHO_BUSY") != nullptr;
+  const char* busy = std::getenv("KB_ECHO_BUSY");
+  const pc::Program program = busy == nullptr                   ? EchoKeyWords
+                              : std::string_view(busy) == "dos" ? ListForEver
+                                                                : PollForEver;
   const host::ProgramInfo info{.name = "window_key_echo",
                                .summary = "prints the key words it reads",
                                .keys = "",
                                .statuses = ""};
-  return host::RunProgram(argc, argv, info, busy ? PollForEver : EchoKeyWords);
+  return host::RunProgram(argc, argv, info, program);
 }

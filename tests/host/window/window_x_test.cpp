@@ -204,18 +204,24 @@ TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
   EXPECT_EQ(ReadFile(out_.path() / "stdout"), expected);
 }
 
-// A program that never waits for a key (it polls the timer for ever) still
-// ends when the window is closed: the window takes its events at every frame.
+// A program that never waits for a key still ends when the window is closed:
+// one polling the timer, since the window takes its events at every frame;
+// one in DOS calls that take no machine time (a huge listing), since those
+// hand the window a turn now and then.
 TEST_F(WindowInX, ClosingTheWindowEndsABusyRun) {
-  ChildOptions options = Program(KB_KEY_ECHO_PATH, out_.path(), {});
-  options.environment.emplace_back("KB_ECHO_BUSY", "1");
-  ChildProcess program(options);
-  ASSERT_NE(x_.WaitForWindow("window_key_echo"), 0u) << "no window; stderr: " << Stderr();
-  x_.RequestClose(x_.WaitForWindow("window_key_echo"));
-  EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 129);
-  EXPECT_TRUE(
-      testing_support::WaitUntil([&] { return !x_.HasWindow("window_key_echo"); }, kXHangGuard));
-  EXPECT_EQ(Stderr(), "");
+  for (const char* busy : {"timer", "dos"}) {
+    SCOPED_TRACE(busy);
+    for (int i = 0; i < 300; ++i) out_.Write("F" + std::to_string(i) + ".ANS", "");
+    ChildOptions options = Program(KB_KEY_ECHO_PATH, out_.path(), {});
+    options.environment.emplace_back("KB_ECHO_BUSY", busy);
+    ChildProcess program(options);
+    ASSERT_NE(x_.WaitForWindow("window_key_echo"), 0u) << "no window; stderr: " << Stderr();
+    x_.RequestClose(x_.WaitForWindow("window_key_echo"));
+    EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 129);
+    EXPECT_TRUE(
+        testing_support::WaitUntil([&] { return !x_.HasWindow("window_key_echo"); }, kXHangGuard));
+    EXPECT_EQ(Stderr(), "");
+  }
 }
 
 // When standard output is a terminal, the final text page is printed for
