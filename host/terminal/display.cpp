@@ -236,8 +236,17 @@ class TerminalDisplay : public Display {
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
       terminal_.Size(columns_, rows_);
+      RemeasureCell();
       ForgetScreen();
     }
+  }
+
+  // A new font size comes as a resize: the kernel's window size in pixels,
+  // where the terminal keeps it, gives the new cell.
+  void RemeasureCell() {
+    if (image_ == nullptr || cell_guessed_) return;
+    const PixelSize cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
+    if (cell.Known()) look_.cell = cell;
   }
 
   void Suspend() {

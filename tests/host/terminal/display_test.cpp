@@ -428,4 +428,31 @@ TEST(TerminalDisplayPixelsTest, ASlowTerminalGetsTheLatestLevelAndTheRunKeepsTim
   }
 }
 
+// A run that ends while the picture is up (brevan's Ctrl-C) takes the
+// picture down before giving the terminal back.
+TEST(TerminalDisplayPixelsTest, ARunEndingOnThePictureTakesItDown) {
+  for (const auto protocol :
+       {host::terminal::PixelProtocol::kSixel, host::terminal::PixelProtocol::kKitty}) {
+    SCOPED_TRACE(std::string(host::terminal::PixelProtocolName(protocol)));
+    ScriptedTerminal terminal(80, 25);
+    terminal.TypeAt(3000, "\x03");
+    testing_support::TempDir dir;
+    pc::Machine machine(pc::MachineOptions{.current_directory = dir.path()});
+    const auto display = host::terminal::MakeDisplayOn(terminal, PixelLook(protocol), {}, nullptr);
+    EXPECT_EQ(host::RunOnDisplay(machine, *display, show::RunShow), 255);
+    EXPECT_FALSE(terminal.IsOpen());
+    const std::string& output = terminal.Output();
+    const auto images = terminal_test::FindImages(output);
+    ASSERT_FALSE(images.empty());
+    const auto last_drawn = std::ranges::find_if(images.rbegin(), images.rend(), [](const auto& i) {
+      return i.kind != terminal_test::ImageKind::kKittyDelete;
+    });
+    ASSERT_NE(last_drawn, images.rend());
+    EXPECT_NE(output.find("\x1b[2J", last_drawn->end), std::string::npos);
+    if (protocol == host::terminal::PixelProtocol::kKitty) {
+      EXPECT_EQ(images.back().kind, terminal_test::ImageKind::kKittyDelete);
+    }
+  }
+}
+
 }  // namespace
