@@ -26,8 +26,8 @@ struct ImageFit {
 
 // The largest 4:3 picture in a terminal of columns x rows cells of the given
 // size: 320k x 240k for the largest whole k that fits, else the largest 4:3
-// that fits; without spare_last_row's last row (a sixel image reaching the
-// bottom row scrolls the screen). Nothing fits: a zero width.
+// that fits; without spare_last_row's last row (an image reaching the
+// bottom row can scroll the screen). Nothing fits: a zero width.
 ImageFit FitImage(int terminal_columns, int terminal_rows, PixelSize cell, bool spare_last_row);
 
 // The cell size from what the terminal said: a cell's own size, else the

@@ -20,8 +20,10 @@ class ImageRenderer {
   ImageRenderer(PixelProtocol protocol, bool tmux_passthrough);
 
   PixelProtocol Protocol() const { return protocol_; }
-  // Whether the picture must keep off the terminal's last row.
-  bool SparesLastRow() const { return protocol_ == PixelProtocol::kSixel; }
+  // Whether the picture must keep off the terminal's last row: a sixel image
+  // reaching it scrolls the screen, and so does an iTerm2 image in versions
+  // that move the cursor below it. Kitty is told to leave the cursor alone.
+  bool SparesLastRow() const { return protocol_ != PixelProtocol::kKitty; }
 
   // Appends the cursor move to the fit's first cell and the picture of
   // state's pixels through its DAC; scale_to_cells when the cell size was a
