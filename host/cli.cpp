@@ -9,6 +9,7 @@
 #include "host/frame_log.h"
 #include "host/headless.h"
 #include "host/terminal/display.h"
+#include "host/terminal/pixel_protocol.h"
 #include "host/window/display.h"
 
 namespace host {
@@ -57,6 +58,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
       options.frames_path = *frames;
     } else if (missing) {
       return needs_value();
+    } else if (const auto pixels = value("--pixels")) {
+      if (!terminal::ParsePixelRequest(*pixels)) {
+        error = "unknown --pixels '" + *pixels + "' (auto, symbols, sixel, kitty or iterm2)";
+        return std::nullopt;
+      }
+      options.pixels = *pixels;
+    } else if (missing) {
+      return needs_value();
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
@@ -67,7 +76,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
 
 std::string Help(const ProgramInfo& info) {
   std::string help = "usage: " + std::string(info.name) +
-                     " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n";
+                     " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
+                     "       [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
   help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
   help +=
       "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit 130)\n"
@@ -81,6 +91,12 @@ std::string Help(const ProgramInfo& info) {
       "              character), each typed then 100 ms, wait:MS,\n"
       "              snap:PATH(.bin .txt .json .png)\n"
       "  --frames    write a JSON line for every frame shown that changed\n"
+      "  --pixels    how the terminal shows 320x200 graphics: auto (the default: real\n"
+      "              pixels where the terminal answers that it has kitty graphics or\n"
+      "              sixel, or is iTerm2; block symbols elsewhere, and inside tmux or\n"
+      "              screen), symbols, or one protocol forced: sixel, kitty, iterm2\n"
+      "              (inside tmux it is passed through: set allow-passthrough on).\n"
+      "              The environment variable KB_PIXELS takes the same values\n"
       "  -h, --help  this text      --version  the version\n"
       "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
       "25th row (used only by a viewed file's bottom row) is out of view. A smaller\n"
@@ -151,7 +167,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
                 << "for scripted runs use --display=headless\n";
       return kUsageError;
     }
-    display = terminal::MakeDisplay(std::move(script), frame_log.get(), error);
+    std::optional<terminal::PixelRequest> pixels;
+    if (options->pixels) pixels = terminal::ParsePixelRequest(*options->pixels);
+    display = terminal::MakeDisplay(std::move(script), frame_log.get(), pixels, error);
     if (!display) {
       std::cerr << name << ": " << error << "\n";
       return kUsageError;

@@ -23,6 +23,7 @@ struct Options {
   DisplayKind display = DisplayKind::kDefault;
   std::optional<std::string> keys;
   std::optional<std::string> frames_path;
+  std::optional<std::string> pixels;  // the terminal's way with mode 13h, checked
   bool help = false;
   bool version = false;
 };

@@ -2,7 +2,9 @@
 // pseudo-terminal played by this tool (Release build; wall-clock figures):
 //   latency KELVIX DIR     per key, from writing its bytes to the end of the
 //                          first frame sent after them (median and worst)
-//   cpu BREVAN COLS ROWS   CPU time and bytes of one whole run of the show
+//   cpu BREVAN COLS ROWS [WAY]  CPU time and bytes of one whole run of the show,
+//                          its picture as WAY (symbols, sixel, kitty, iterm2;
+//                          the pseudo-terminal says its cells are 10 x 20 pixels)
 //   signal KELVIX DIR KEY [MS]  from SIGTERM to exit, sent MS (300) after KEY
 //                          ("none" or "enter") while a long DOS call runs
 #include <poll.h>
@@ -34,16 +36,20 @@ constexpr std::string_view kProbeAnswer = "\x1b[?0u\x1b[?62;c";
 
 class PtyChild {
  public:
-  PtyChild(const std::vector<std::string>& argv, const char* directory, int columns, int rows) {
+  PtyChild(const std::vector<std::string>& argv, const char* directory, int columns, int rows,
+           const char* pixels = "symbols") {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_xpixel = static_cast<unsigned short>(columns * 10);
+    size.ws_ypixel = static_cast<unsigned short>(rows * 20);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       if (directory != nullptr && ::chdir(directory) != 0) ::_exit(127);
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("COLORTERM", "truecolor", 1);
       ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv("KB_PIXELS", pixels, 1);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
@@ -168,8 +174,8 @@ int Latency(const char* kelvix, const char* directory) {
   return 0;
 }
 
-int Cpu(const char* brevan, int columns, int rows) {
-  PtyChild child({brevan}, nullptr, columns, rows);
+int Cpu(const char* brevan, int columns, int rows, const char* pixels) {
+  PtyChild child({brevan}, nullptr, columns, rows, pixels);
   const Clock::time_point start = Clock::now();
   // The picture is up once the fades are done and nothing more is sent.
   while (MsSince(start) < 2500) child.Pump(100);
@@ -181,8 +187,8 @@ int Cpu(const char* brevan, int columns, int rows) {
   const double cpu_s =
       static_cast<double>(child.usage.ru_utime.tv_sec + child.usage.ru_stime.tv_sec) +
       static_cast<double>(child.usage.ru_utime.tv_usec + child.usage.ru_stime.tv_usec) / 1e6;
-  std::printf("brevan at %dx%d: %.3f s of CPU for the whole run, %.1f MB sent\n", columns, rows,
-              cpu_s, static_cast<double>(child.output.size()) / 1e6);
+  std::printf("brevan at %dx%d as %-7s: %.3f s of CPU for the whole run, %.1f MB sent\n", columns,
+              rows, pixels, cpu_s, static_cast<double>(child.output.size()) / 1e6);
   return 0;
 }
 
@@ -215,12 +221,14 @@ int main(int argc, char** argv) {
   char program[PATH_MAX];
   if (argc > 2 && ::realpath(argv[2], program) != nullptr) argv[2] = program;
   if (mode == "latency" && argc == 4) return Latency(argv[2], argv[3]);
-  if (mode == "cpu" && argc == 5) return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (mode == "cpu" && (argc == 5 || argc == 6)) {
+    return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : "symbols");
+  }
   if (mode == "signal" && (argc == 5 || argc == 6)) {
     return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
   }
   std::fprintf(stderr,
-               "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS |"
+               "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS [WAY] |"
                " signal KELVIX DIR none|enter [MS]\n");
   return 2;
 }

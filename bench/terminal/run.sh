@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Release programs and prints the terminal display's figures: key
-# latency, brevan's CPU for a whole run at 80x25 and 132x43, bytes per frame,
+# latency, brevan's CPU for a whole run at 80x25 and 132x43 in each way of
+# showing its picture, the picture's cost per fade level, bytes per frame,
 # CPU while idle, and how soon SIGTERM ends a long listing and a long load.
 # Wall-clock figures: run on an otherwise quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/rel"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=ON -DKB_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target kelvix brevan terminal_pty_figures terminal_figures >/dev/null
+cmake --build "$build" -j2 --target kelvix brevan terminal_pty_figures terminal_figures \
+  terminal_picture_figures >/dev/null
 figures="$build/bench/terminal_pty_figures"
 kelvix="$build/viewer/kelvix"
 brevan="$build/show/brevan"
@@ -21,8 +23,13 @@ for i in $(seq 1 100); do printf '\033[1;3%dmline %d of a long file\r\n' $((i % 
   > "$work/art/ALONG.ANS"
 
 "$figures" latency "$kelvix" "$work/art"
-"$figures" cpu "$brevan" 80 25
-"$figures" cpu "$brevan" 132 43
+for size in "80 25" "132 43"; do
+  for way in symbols sixel kitty iterm2; do
+    # shellcheck disable=SC2086
+    "$figures" cpu "$brevan" $size "$way"
+  done
+done
+"$build/bench/terminal_picture_figures"
 "$build/tests/host/terminal/terminal_figures"
 "$root/tests/host/terminal/measure_idle.sh" "$kelvix" "$root/samples" 5
 

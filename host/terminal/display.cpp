@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/script_player.h"
+#include "host/terminal/image_renderer.h"
 #include "host/terminal/input.h"
 #include "host/terminal/pixel_renderer.h"
 #include "host/terminal/probe.h"
@@ -52,8 +53,9 @@ class TerminalDisplay : public Display {
 
   void Start(pc::Machine& machine) override {
     terminal_.Open();
-    const std::string typed = AskTerminal();
     terminal_.Size(columns_, rows_);
+    const std::string typed = AskTerminal();
+    ChoosePictures();
     wall_.Start(machine.Now());
     last_look_ = wall_.Now();
     // Nothing is drawn yet: the first picture is the one the program draws.
@@ -119,6 +121,12 @@ class TerminalDisplay : public Display {
   void Close(pc::Machine& machine, int exit_code) override {
     (void)machine;
     (void)exit_code;
+    if (image_shown_) {
+      // Nothing of the picture stays behind, on this screen or the next.
+      std::string out;
+      TakeDownPicture(out);
+      terminal_.Write(out + "\x1b[0m\x1b[2J");
+    }
     terminal_.Close();
     if (frame_.IsText()) {
       // What DOS leaves for the prompt: the page down to the cursor's row.
@@ -138,11 +146,37 @@ class TerminalDisplay : public Display {
   // when it can answer. The keys typed meanwhile.
   std::string AskTerminal() {
     if (!terminal_.CanAnswer()) return {};
+    // The graphics query only where its answer could count.
+    const PixelEnvironment& env = look_.pixels;
+    const bool ask_graphics =
+        env.request == PixelRequest::kAuto && !env.in_tmux && !env.in_screen && !env.linux_console;
     const ProbeResult probe =
-        RunProbe(terminal_, look_.depth != ColourDepth::kTrueColour, kProbeTimeoutMs);
+        RunProbe(terminal_, look_.depth != ColourDepth::kTrueColour, kProbeTimeoutMs, ask_graphics);
     if (probe.true_colour) look_.depth = ColourDepth::kTrueColour;
     if (probe.kitty_keyboard) terminal_.EnableKittyKeys();
+    look_.abilities.sixel = look_.abilities.sixel || probe.sixel;
+    look_.abilities.kitty_graphics = look_.abilities.kitty_graphics || probe.kitty_graphics;
+    if (!look_.cell.Known()) {
+      look_.cell = CellSizeFrom(probe.cell, probe.text_area, columns_, rows_);
+    }
     return probe.typed;
+  }
+
+  // Pixels where the terminal shows them; a cell size from its answers, the
+  // kernel, or a guess the terminal is asked to scale to (never for sixel,
+  // which cannot scale: unforced, it falls back to symbols).
+  void ChoosePictures() {
+    const PixelProtocol protocol = ChoosePixelProtocol(look_.pixels, look_.abilities);
+    if (protocol == PixelProtocol::kSymbols) return;
+    if (!look_.cell.Known()) {
+      look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
+    }
+    if (!look_.cell.Known()) {
+      if (protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
+      look_.cell = kGuessedCell;
+      cell_guessed_ = true;
+    }
+    image_ = std::make_unique<ImageRenderer>(protocol, look_.pixels.in_tmux);
   }
 
   void TakeInput(pc::Machine& machine, int timeout_ms) {
@@ -202,8 +236,17 @@ class TerminalDisplay : public Display {
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
       terminal_.Size(columns_, rows_);
+      RemeasureCell();
       ForgetScreen();
     }
+  }
+
+  // A new font size comes as a resize: the kernel's window size in pixels,
+  // where the terminal keeps it, gives the new cell.
+  void RemeasureCell() {
+    if (image_ == nullptr || cell_guessed_) return;
+    const PixelSize cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
+    if (cell.Known()) look_.cell = cell;
   }
 
   void Suspend() {
@@ -232,6 +275,7 @@ class TerminalDisplay : public Display {
     if (notice_ == text) return;
     notice_ = text;
     std::string out;
+    TakeDownPicture(out);
     EncodeNotice(text, columns_, rows_, screen_, out);
     terminal_.Write(Synchronized(out));
   }
@@ -240,6 +284,19 @@ class TerminalDisplay : public Display {
     if (NeedsNotice()) {
       ShowNotice();
       return;
+    }
+    if (!frame_.IsText() && image_ != nullptr) {
+      const ImageFit fit = FitImage(columns_, rows_, look_.cell, image_->SparesLastRow());
+      if (fit.width_px > 0) {
+        PresentImage(fit);
+        return;
+      }
+    }
+    std::string out;
+    if (image_shown_) {
+      // Text, or symbols where the picture no longer fits, replace it whole.
+      TakeDownPicture(out);
+      screen_ = TerminalScreen{};
     }
     if (frame_.IsText()) {
       ComposeTextPicture(frame_, look_.depth, picture_);
@@ -252,9 +309,45 @@ class TerminalDisplay : public Display {
     }
     picture_.charset = look_.charset;
     notice_.clear();
-    std::string out;
     EncodeFrame(picture_, screen_, out);
     if (!out.empty()) terminal_.Write(Synchronized(out));
+  }
+
+  // The screen black around the picture; the picture sent again only when
+  // its pixels, colours or place changed.
+  void PresentImage(const ImageFit& fit) {
+    const bool moved = !image_shown_ || !screen_.known || fit != image_fit_;
+    if (!moved && frame_.shown == last_pixels_ && frame_.dac == last_dac_) return;
+    notice_.clear();
+    std::string out;
+    if (moved) {
+      picture_ = TermGrid{};
+      picture_.columns = columns_;
+      picture_.rows = rows_;
+      picture_.depth = look_.depth;
+      picture_.charset = look_.charset;
+      const std::uint32_t black = TerminalColour(Rgb24{}, look_.depth);
+      picture_.cells.assign(static_cast<std::size_t>(columns_ * rows_),
+                            TermCell{U' ', black, black});
+      EncodeFrame(picture_, screen_, out);
+    }
+    image_->Draw(frame_, fit, cell_guessed_, out);
+    // Where the picture leaves the cursor is the terminal's business.
+    screen_.cursor_column = 0;
+    screen_.cursor_row = 0;
+    image_shown_ = true;
+    image_fit_ = fit;
+    last_pixels_ = frame_.shown;
+    last_dac_ = frame_.dac;
+    terminal_.Write(Synchronized(out));
+  }
+
+  // Kitty keeps its image until told; the other protocols' pictures go when
+  // the cells under them are cleared, which the caller does next.
+  void TakeDownPicture(std::string& out) {
+    if (!image_shown_) return;
+    image_->AppendRemove(out);
+    image_shown_ = false;
   }
 
   std::unique_ptr<TerminalPort> owned_;  // the session, when the display made it
@@ -272,6 +365,10 @@ class TerminalDisplay : public Display {
   TermGrid picture_;
   TerminalScreen screen_;
   PixelRenderer pixels_;
+  std::unique_ptr<ImageRenderer> image_;  // when the terminal shows real pixels
+  bool cell_guessed_ = false;
+  bool image_shown_ = false;
+  ImageFit image_fit_;
   std::vector<std::uint8_t> last_pixels_;
   pc::Dac last_dac_{};
   std::string notice_;  // the notice on screen, its size included
@@ -286,12 +383,15 @@ TerminalLook LookFromEnvironment() {
   return look;
 }
 
-std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log, std::string& error) {
+std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log,
+                                     std::optional<PixelRequest> pixels, std::string& error) {
   if (!TerminalSession::Usable(error)) return nullptr;
+  TerminalLook look = LookFromEnvironment();
+  if (!ReadPixelEnvironment(pixels, look.pixels, error)) return nullptr;
   auto session = std::make_unique<TerminalSession>();
   TerminalPort& terminal = *session;
-  return std::make_unique<TerminalDisplay>(std::move(session), terminal, LookFromEnvironment(),
-                                           std::move(script), frame_log);
+  return std::make_unique<TerminalDisplay>(std::move(session), terminal, look, std::move(script),
+                                           frame_log);
 }
 
 std::unique_ptr<Display> MakeDisplayOn(TerminalPort& terminal, TerminalLook look, KeyScript script,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/display.h"
@@ -9,6 +10,7 @@
 #include "host/key_script.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/colour.h"
+#include "host/terminal/pixel_protocol.h"
 #include "host/terminal/terminal_port.h"
 
 namespace host::terminal {
@@ -18,6 +20,11 @@ namespace host::terminal {
 struct TerminalLook {
   ColourDepth depth = ColourDepth::kTrueColour;
   Charset charset = Charset::kUtf8;
+  // How mode 13h is shown: the user's word and the environment; what the
+  // terminal can do and its cell size, as far as known before its answers.
+  PixelEnvironment pixels;
+  PixelAbilities abilities;
+  PixelSize cell;
 };
 
 // Ctrl-C typed this many times within the span ends the run at once.
@@ -25,9 +32,11 @@ inline constexpr int kEscapeHatchPresses = 3;
 inline constexpr int kEscapeHatchSpanMs = 2000;
 inline constexpr int kEscapeHatchStatus = 130;
 
-// A display on the terminal of standard input and output; nothing and a
-// message in error when it cannot be set up.
-std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log, std::string& error);
+// A display on the terminal of standard input and output; pixels, when
+// given, overrides KB_PIXELS. Nothing and a message in error when it cannot
+// be set up.
+std::unique_ptr<Display> MakeDisplay(KeyScript script, FrameLog* frame_log,
+                                     std::optional<PixelRequest> pixels, std::string& error);
 
 // The same display on any terminal (a scripted one in tests); it must outlive
 // the display.

@@ -21,6 +21,12 @@ constexpr std::string_view kColourQuery =
 // The kitty keyboard flags, then Primary Device Attributes.
 constexpr std::string_view kKeyboardQuery = "\x1b[?u";
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+// A one-pixel image the kitty graphics protocol only checks (a=q), never keeps.
+// A terminal that knows no APC strings prints it: the line is erased after it.
+constexpr std::string_view kGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\r\x1b[2K";
+constexpr std::string_view kGraphicsQueryId = "i=31";
+// XTWINOPS: the size of a cell in pixels, then of the text area.
+constexpr std::string_view kCellSizeQuery = "\x1b[16t\x1b[14t";
 
 bool IsDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -60,6 +66,58 @@ bool GrantsRgb(std::string_view body) {
   return false;
 }
 
+// "?62;4;22": the class, then the attributes; 4 is sixel graphics.
+bool HasSixelAttribute(std::string_view params) {
+  params.remove_prefix(1);
+  bool first = true;
+  while (!params.empty()) {
+    const std::size_t end = params.find(';');
+    if (!first && params.substr(0, end) == "4") return true;
+    first = false;
+    if (end == std::string_view::npos) break;
+    params.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+// "6;H;W" (a cell) or "4;H;W" (the text area), in pixels: true when it is one.
+bool ReadWindowReport(std::string_view params, ProbeReplies& replies) {
+  std::array<int, 3> numbers{};
+  std::size_t count = 0;
+  while (count < numbers.size()) {
+    const std::size_t end = params.find(';');
+    const std::string_view field = params.substr(0, end);
+    if (!IsDigits(field) || field.size() > 6) return false;
+    int value = 0;
+    for (const char c : field) value = value * 10 + (c - '0');
+    numbers[count++] = value;
+    if (end == std::string_view::npos) break;
+    params.remove_prefix(end + 1);
+  }
+  if (count != 3) return false;
+  const PixelSize size{numbers[2], numbers[1]};
+  if (numbers[0] == 6) {
+    replies.cell = size;
+  } else if (numbers[0] == 4) {
+    replies.text_area = size;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// "Gi=31;OK" answers the graphics query; an error names its code instead.
+void ReadApplicationString(std::string_view body, ProbeReplies& replies) {
+  if (!body.starts_with('G')) return;
+  const std::size_t semicolon = body.find(';');
+  if (semicolon == std::string_view::npos) return;
+  const std::string_view keys = body.substr(1, semicolon - 1);
+  if (keys.find(kGraphicsQueryId) != std::string_view::npos &&
+      body.substr(semicolon + 1).starts_with("OK")) {
+    replies.kitty_graphics = true;
+  }
+}
+
 void ReadDeviceControlString(std::string_view body, ProbeReplies& replies) {
   if (body.find("$r") != std::string_view::npos && HoldsProbeColour(body)) {
     replies.true_colour = true;
@@ -69,10 +127,12 @@ void ReadDeviceControlString(std::string_view body, ProbeReplies& replies) {
 
 }  // namespace
 
-std::string ProbeQuery(bool ask_colour) {
+std::string ProbeQuery(bool ask_colour, bool ask_graphics) {
   std::string query;
   if (ask_colour) query += kColourQuery;
   query += kKeyboardQuery;
+  if (ask_graphics) query += kGraphicsQuery;
+  query += kCellSizeQuery;
   query += kDeviceAttributesQuery;
   return query;
 }
@@ -104,10 +164,13 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
       }
       const std::string_view params = bytes.substr(i + 2, j - i - 2);
       const bool report = !params.empty() && params[0] >= '<' && params[0] <= '?';
-      if (!report) {
+      if (final_byte == 't' && ReadWindowReport(params, replies)) {
+        // a size in pixels (no key ends in 't')
+      } else if (!report) {
         replies.typed.append(bytes.substr(i, j + 1 - i));  // a key
       } else if (params[0] == '?' && final_byte == 'c') {
         replies.device_attributes = true;
+        replies.sixel = HasSixelAttribute(params);
         replies.typed.append(bytes.substr(j + 1));
         replies.consumed = n;
         return replies;
@@ -115,13 +178,18 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
         replies.kitty_keyboard = true;
       }
       i = j + 1;
-    } else if (kind == 'P') {
-      // A device control string ends with ST (ESC \), or BEL for some
-      // terminals; any other Escape cuts it short.
+    } else if (kind == 'P' || kind == '_') {
+      // A device control or application string ends with ST (ESC \), or BEL
+      // for some terminals; any other Escape cuts it short.
       std::size_t j = i + 2;
       while (j < n && bytes[j] != kEsc && bytes[j] != kBel) ++j;
       if (j == n || (bytes[j] == kEsc && j + 1 == n)) break;
-      ReadDeviceControlString(bytes.substr(i + 2, j - i - 2), replies);
+      const std::string_view body = bytes.substr(i + 2, j - i - 2);
+      if (kind == 'P') {
+        ReadDeviceControlString(body, replies);
+      } else {
+        ReadApplicationString(body, replies);
+      }
       i = bytes[j] == kBel ? j + 1 : bytes[j + 1] == '\\' ? j + 2 : j;
     } else {
       replies.typed += kEsc;  // Escape or Alt: what follows counts on its own
@@ -132,12 +200,12 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
   return replies;
 }
 
-ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms) {
+ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms, bool ask_graphics) {
   const WallTime start = terminal.Now();
   const auto elapsed_ms = [&start, &terminal] {
     return std::chrono::duration<double, std::milli>(terminal.Now() - start).count();
   };
-  terminal.Write(ProbeQuery(ask_colour));
+  terminal.Write(ProbeQuery(ask_colour, ask_graphics));
   std::string received;
   std::array<std::uint8_t, 256> buffer{};
   ProbeReplies replies;
@@ -154,6 +222,10 @@ ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms) {
   result.answered = replies.device_attributes;
   result.true_colour = replies.true_colour;
   result.kitty_keyboard = replies.kitty_keyboard && replies.device_attributes;
+  result.sixel = replies.sixel;
+  result.kitty_graphics = replies.kitty_graphics && replies.device_attributes;
+  result.cell = replies.cell;
+  result.text_area = replies.text_area;
   // Without the DA1 reply an unfinished sequence at the end is typing too.
   result.typed = replies.typed + received.substr(replies.consumed);
   result.elapsed_ms = elapsed_ms();

@@ -252,6 +252,12 @@ void TerminalSession::Size(int& columns, int& rows) const {
   }
 }
 
+PixelSize TerminalSession::AreaPixels() const {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_xpixel, size.ws_ypixel};
+}
+
 void TerminalSession::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -43,6 +43,7 @@ class TerminalSession : public TerminalPort {
 
   // 80 x 25 if the terminal cannot say.
   void Size(int& columns, int& rows) const override;
+  PixelSize AreaPixels() const override;
   // Writes all of the bytes, retrying interrupted writes; gives up on error.
   void Write(std::string_view bytes) override;
   std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;

@@ -13,6 +13,14 @@ namespace host::terminal {
 
 using WallTime = std::chrono::steady_clock::time_point;
 
+// A size in pixels; zero when not known.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool Known() const { return width > 0 && height > 0; }
+  bool operator==(const PixelSize&) const = default;
+};
+
 // Signals seen since the last look, each taken once.
 struct PendingSignals {
   int terminate = 0;  // a signal that ends the run with 128 + its number
@@ -42,6 +50,8 @@ class TerminalPort {
 
   // The terminal's size in cells.
   virtual void Size(int& columns, int& rows) const = 0;
+  // Its text area in pixels, when the terminal tells the kernel.
+  virtual PixelSize AreaPixels() const { return {}; }
   virtual void Write(std::string_view bytes) = 0;
   // Waits up to timeout_ms for input (returns early on a signal), then reads
   // what is there. The count of bytes read.

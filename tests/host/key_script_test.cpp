@@ -66,10 +66,11 @@ TEST(CommandLine, OptionsAndTheirErrors) {
   EXPECT_EQ(options->display, host::DisplayKind::kHeadless);
   EXPECT_EQ(options->keys, "Esc");
   EXPECT_EQ(options->frames_path, "f.log");
-  options = host::ParseOptions({"--display", "terminal", "--version"}, error);
+  options = host::ParseOptions({"--display", "terminal", "--version", "--pixels=sixel"}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->display, host::DisplayKind::kTerminal);
   EXPECT_TRUE(options->version);
+  EXPECT_EQ(options->pixels, "sixel");
   struct Bad {
     std::vector<std::string_view> args;
     std::string_view named;
@@ -78,7 +79,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
        {Bad{{"--display=vga"}, "'vga'"}, Bad{{"--colour"}, "'--colour'"}, Bad{{"-x"}, "'-x'"},
         Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "--keys needs a value"},
         Bad{{"--display=headless", "--frames"}, "--frames needs a value"},
-        Bad{{"--display"}, "--display needs a value"}}) {
+        Bad{{"--display"}, "--display needs a value"}, Bad{{"--pixels=png"}, "'png'"},
+        Bad{{"--pixels"}, "--pixels needs a value"}}) {
     EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
     EXPECT_NE(error.find(bad.named), std::string::npos) << error;
   }
@@ -92,7 +94,7 @@ TEST(CommandLine, HelpNamesTheKeysAndEveryExitStatus) {
       {"prog", "does things", "  F9  the keys line\n", "  7      the program's own status\n"});
   for (const char* part :
        {"usage: prog", "F9  the keys line", "Ctrl-C three times", "  7      the program's own",
-        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24"}) {
+        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24", "--pixels", "KB_PIXELS"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
 }

@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/key_script.h"
+#include "host/rasteriser.h"
 #include "host/terminal/display.h"
 #include "pc/machine.h"
 #include "show/show.h"
+#include "tests/host/png_reader.h"
+#include "tests/host/terminal/image_decoder.h"
 #include "tests/host/terminal/scripted_terminal.h"
 #include "tests/support/program_run.h"
 #include "viewer/viewer.h"
@@ -268,6 +273,186 @@ TEST(TerminalDisplayTest, AFullKeyboardRingsTheBellOncePerBurst) {
   terminal.TypeAt(3000, kEscape);
   ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
   EXPECT_EQ(std::ranges::count(terminal.Output(), '\a'), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The look of a terminal that has answered that it shows pixels one way,
+// with cells of 10 x 20 pixels.
+host::terminal::TerminalLook PixelLook(host::terminal::PixelProtocol protocol) {
+  host::terminal::TerminalLook look;
+  look.cell = {10, 20};
+  look.abilities.sixel = protocol == host::terminal::PixelProtocol::kSixel;
+  look.abilities.kitty_graphics = protocol == host::terminal::PixelProtocol::kKitty;
+  look.pixels.iterm2 = protocol == host::terminal::PixelProtocol::kIterm2;
+  return look;
+}
+
+struct PictureRun {
+  int status = -1;
+  std::string frame_log;
+  std::vector<terminal_test::ImageSequence> images;
+  std::vector<double> image_ms;  // the wall time each image was written at
+};
+
+// brevan with pictures of real pixels; a key at 8 s, a snapshot at 7 s of
+// the picture standing fully faded in. write_ms is host time each image costs.
+PictureRun RunShowWithPixels(ScriptedTerminal& terminal, host::terminal::PixelProtocol protocol,
+                             const std::filesystem::path& png, double write_ms = 0) {
+  PictureRun run;
+  std::size_t seen = 0;
+  terminal.on_write = [&](const ScriptedTerminal& t) {
+    const auto images = terminal_test::FindImages(std::string_view(t.Output()).substr(seen));
+    for (const auto& image : images) {
+      if (image.kind == terminal_test::ImageKind::kKittyDelete) continue;
+      run.image_ms.push_back(t.NowMs());
+      terminal.Advance(write_ms);
+    }
+    seen = t.Output().size();
+  };
+  terminal.TypeAt(8000, "x");
+  std::string error;
+  const auto script = host::ParseKeyScript("wait:7000 snap:" + png.string(), error);
+  std::ostringstream log;
+  host::FrameLog frame_log(log);
+  testing_support::TempDir dir;
+  pc::Machine machine(pc::MachineOptions{.current_directory = dir.path()});
+  const auto display =
+      host::terminal::MakeDisplayOn(terminal, PixelLook(protocol), *script, &frame_log);
+  run.status = host::RunOnDisplay(machine, *display, show::RunShow);
+  run.frame_log = log.str();
+  run.images = terminal_test::FindImages(terminal.Output());
+  EXPECT_FALSE(terminal.IsOpen());
+  return run;
+}
+
+// The picture as the snapshot of the same moment shows it, within tolerance.
+void ExpectShowsSnapshot(const terminal_test::ImageSequence& sequence,
+                         const std::filesystem::path& png, int tolerance) {
+  const auto image = terminal_test::Decode(sequence);
+  const auto frame = testing_support::ReadPng(png);
+  ASSERT_TRUE(image && frame);
+  ASSERT_EQ(image->width, 640);
+  ASSERT_EQ(image->height, 480);
+  int worst = 0;
+  for (int y = 0; y < image->height; ++y) {
+    const int fy = (2 * y + 1) * frame->height / (2 * image->height);
+    for (int x = 0; x < image->width; ++x) {
+      const int fx = x / 2;
+      for (int c = 0; c < 3; ++c) {
+        worst = std::max(worst,
+                         std::abs(image->rgb[static_cast<std::size_t>((y * 640 + x) * 3 + c)] -
+                                  frame->rgb[static_cast<std::size_t>((fy * 320 + fx) * 3 + c)]));
+      }
+    }
+  }
+  EXPECT_LE(worst, tolerance);
+}
+
+// Every picture frame the machine showed is drawn, each fade level once; the
+// picture at rest is the snapshot's; the text frame after it takes it away.
+TEST(TerminalDisplayPixelsTest, EveryFadeLevelDrawnAndTheTextFrameRemovesThePicture) {
+  for (const auto protocol :
+       {host::terminal::PixelProtocol::kSixel, host::terminal::PixelProtocol::kKitty,
+        host::terminal::PixelProtocol::kIterm2}) {
+    SCOPED_TRACE(std::string(host::terminal::PixelProtocolName(protocol)));
+    testing_support::TempDir out;
+    ScriptedTerminal terminal(80, 25);
+    const PictureRun run = RunShowWithPixels(terminal, protocol, out.path() / "picture.png");
+    ASSERT_EQ(run.status, 0);
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = 0; i < run.images.size(); ++i) {
+      if (run.images[i].kind != terminal_test::ImageKind::kKittyDelete) drawn.push_back(i);
+    }
+    // The frame log has a line for each mode 13h frame that changed.
+    std::size_t picture_frames = 0;
+    for (std::size_t at = run.frame_log.find("\"mode\": 19"); at != std::string::npos;
+         at = run.frame_log.find("\"mode\": 19", at + 1)) {
+      ++picture_frames;
+    }
+    EXPECT_GT(picture_frames, 100u);
+    EXPECT_EQ(drawn.size(), picture_frames);
+
+    // The last picture before the key is the one at rest.
+    const auto before_key =
+        std::ranges::find_if(run.image_ms, [](double ms) { return ms >= 8000; });
+    ASSERT_NE(before_key, run.image_ms.begin());
+    const std::size_t at_rest =
+        drawn[static_cast<std::size_t>(before_key - run.image_ms.begin()) - 1];
+    ExpectShowsSnapshot(run.images[at_rest], out.path() / "picture.png",
+                        protocol == host::terminal::PixelProtocol::kSixel ? 2 : 0);
+
+    // After the last picture: kitty deletes it, and the screen is cleared
+    // before the end screen is drawn.
+    const std::string& output = terminal.Output();
+    const std::size_t last_end = run.images[drawn.back()].end;
+    const std::size_t clear = output.find("\x1b[2J", last_end);
+    EXPECT_NE(clear, std::string::npos);
+    if (protocol == host::terminal::PixelProtocol::kKitty) {
+      ASSERT_EQ(run.images.back().kind, terminal_test::ImageKind::kKittyDelete);
+      EXPECT_LT(run.images.back().at, clear);
+    }
+    EXPECT_TRUE(Shows(terminal.Rows(), "thanks for watching"))
+        << testing::PrintToString(terminal.Rows());
+  }
+}
+
+// A terminal slower than the fade is given the latest level at each frame:
+// levels are skipped, never queued, so the run keeps to the machine's time.
+TEST(TerminalDisplayPixelsTest, ASlowTerminalGetsTheLatestLevelAndTheRunKeepsTime) {
+  testing_support::TempDir out;
+  ScriptedTerminal fast(80, 25);
+  const PictureRun all =
+      RunShowWithPixels(fast, host::terminal::PixelProtocol::kKitty, out.path() / "fast.png");
+  ScriptedTerminal slow(80, 25);
+  // Each picture takes three frames' worth of wall time to send.
+  const PictureRun skipped = RunShowWithPixels(slow, host::terminal::PixelProtocol::kKitty,
+                                               out.path() / "slow.png", 3 * kFrameMs);
+  ASSERT_EQ(all.status, 0);
+  ASSERT_EQ(skipped.status, 0);
+  EXPECT_LT(skipped.image_ms.size(), all.image_ms.size());
+  // The run ends when it would have: within one picture's cost of the fast one.
+  EXPECT_LE(slow.NowMs(), fast.NowMs() + 4 * kFrameMs);
+  // And the picture at rest is still the whole picture.
+  const auto before_key =
+      std::ranges::find_if(skipped.image_ms, [](double ms) { return ms >= 8000; });
+  ASSERT_NE(before_key, skipped.image_ms.begin());
+  std::size_t drawn = 0;
+  for (const auto& image : skipped.images) {
+    if (image.kind == terminal_test::ImageKind::kKittyDelete) continue;
+    if (++drawn == static_cast<std::size_t>(before_key - skipped.image_ms.begin())) {
+      ExpectShowsSnapshot(image, out.path() / "slow.png", 0);
+    }
+  }
+}
+
+// A run that ends while the picture is up (brevan's Ctrl-C) takes the
+// picture down before giving the terminal back.
+TEST(TerminalDisplayPixelsTest, ARunEndingOnThePictureTakesItDown) {
+  for (const auto protocol :
+       {host::terminal::PixelProtocol::kSixel, host::terminal::PixelProtocol::kKitty}) {
+    SCOPED_TRACE(std::string(host::terminal::PixelProtocolName(protocol)));
+    ScriptedTerminal terminal(80, 25);
+    terminal.TypeAt(3000, "\x03");
+    testing_support::TempDir dir;
+    pc::Machine machine(pc::MachineOptions{.current_directory = dir.path()});
+    const auto display = host::terminal::MakeDisplayOn(terminal, PixelLook(protocol), {}, nullptr);
+    EXPECT_EQ(host::RunOnDisplay(machine, *display, show::RunShow), 255);
+    EXPECT_FALSE(terminal.IsOpen());
+    const std::string& output = terminal.Output();
+    const auto images = terminal_test::FindImages(output);
+    ASSERT_FALSE(images.empty());
+    const auto last_drawn = std::ranges::find_if(images.rbegin(), images.rend(), [](const auto& i) {
+      return i.kind != terminal_test::ImageKind::kKittyDelete;
+    });
+    ASSERT_NE(last_drawn, images.rend());
+    EXPECT_NE(output.find("\x1b[2J", last_drawn->end), std::string::npos);
+    if (protocol == host::terminal::PixelProtocol::kKitty) {
+      EXPECT_EQ(images.back().kind, terminal_test::ImageKind::kKittyDelete);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #   kelvix-ascii   LC_ALL=C: the list's blocks as ASCII stand-ins
 #   brevan-exit    any key: end screen, prompt on row 23
 #   brevan-break   Ctrl-C: exit 255
+#   brevan-symbols inside tmux the picture is block symbols, even where the
+#                  environment names a terminal that shows pixels; then as exit
 #   NAME-signal-SIG  SIG sent to the program (kelvix in its list, brevan in a
 #                  fade): 128 + n for the signals that end it, any non-zero
 #                  status for faults; the terminal restored either way
@@ -57,6 +59,7 @@ program_pid() { pgrep -P "$(tmux_ display -p '#{pane_pid}')" | head -n 1; }
 exited() { [ -s "$out/status" ]; }
 list_shown() { pane_has "KELViX v0.00001"; }
 list_gone() { ! pane_has "KELViX v0.00001"; }
+pane_has_blocks() { pane | grep -qF -e '▀' -e '▌' -e '▛' -e '▞'; }
 
 # The pane's shell clears the screen, runs the program, then records its exit
 # status and the terminal's modes where the prompt would come.
@@ -65,6 +68,7 @@ case "$case_name" in
   kelvix-80x24) columns=80 rows=24 ;;
   kelvix-dumb) env_prefix="TERM=dumb" ;;
   kelvix-ascii) env_prefix="LC_ALL=C" ;;
+  brevan-symbols) env_prefix="LC_ALL=C.UTF-8 TERM_PROGRAM=iTerm.app" ;;
 esac
 cat > "$out/run.sh" <<SCRIPT
 printf '\033[H\033[2J'
@@ -130,6 +134,10 @@ case "$case_name" in
     sleep 2
     tmux_ send-keys x
     ;;
+  brevan-symbols)
+    wait_for "the picture as block symbols" pane_has_blocks
+    tmux_ send-keys x
+    ;;
   probe)
     wait_for "the probe's figure" pane_has "probe:"
     # Nothing drawn since the probe but the figure: any other text is a reply shown.
@@ -189,7 +197,7 @@ case "$case_name" in
     [ "$prompt_row" = 4 ] || fail "prompt on row $prompt_row, wanted 4"
     [ "$(nonblank_above)" -ge 2 ] || fail "the closing lines are missing"
     ;;
-  brevan-exit)
+  brevan-exit | brevan-symbols)
     [ "$prompt_row" = 23 ] || fail "prompt on row $prompt_row, wanted 23"
     [ "$(nonblank_above)" -ge 10 ] || fail "the end screen is missing"
     ;;

@@ -1,0 +1,48 @@
+// Mode 13h as a picture of real pixels: the protocol's bytes placed at the
+// fitted cells, the pixels scaled once per picture and size, and inside tmux
+// each sequence wrapped to pass through to the terminal outside.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/terminal/image_encoder.h"
+#include "host/terminal/image_fit.h"
+#include "host/video_state.h"
+
+namespace host::terminal {
+
+class ImageRenderer {
+ public:
+  // protocol draws pixels (not kSymbols); tmux_passthrough wraps what it sends.
+  ImageRenderer(PixelProtocol protocol, bool tmux_passthrough);
+
+  PixelProtocol Protocol() const { return protocol_; }
+  // Whether the picture must keep off the terminal's last row: a sixel image
+  // reaching it scrolls the screen, and so does an iTerm2 image in versions
+  // that move the cursor below it. Kitty is told to leave the cursor alone.
+  bool SparesLastRow() const { return protocol_ != PixelProtocol::kKitty; }
+
+  // Appends the cursor move to the fit's first cell and the picture of
+  // state's pixels through its DAC; scale_to_cells when the cell size was a
+  // guess. Only the colours are worked again while the pixels and size stay.
+  void Draw(const VideoState& state, const ImageFit& fit, bool scale_to_cells, std::string& out);
+  // Appends what takes the picture off the screen beyond clearing it.
+  void AppendRemove(std::string& out) const;
+
+ private:
+  void Wrap(const std::string& bytes, std::string& out) const;
+
+  PixelProtocol protocol_;
+  bool tmux_passthrough_;
+  std::unique_ptr<ImageEncoder> encoder_;
+  std::vector<std::uint8_t> prepared_pixels_;
+  int prepared_width_ = 0;
+  int prepared_height_ = 0;
+  std::vector<std::uint8_t> scaled_;
+  std::string image_;  // one frame's protocol bytes, reused
+};
+
+}  // namespace host::terminal

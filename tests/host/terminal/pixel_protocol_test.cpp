@@ -1,0 +1,181 @@
+// Choosing how mode 13h is shown, and where its picture of real pixels goes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "host/terminal/image_fit.h"
+#include "host/terminal/pixel_protocol.h"
+
+namespace {
+
+using host::terminal::PixelAbilities;
+using host::terminal::PixelEnvironment;
+using host::terminal::PixelProtocol;
+using host::terminal::PixelRequest;
+using host::terminal::PixelSize;
+
+TEST(PixelProtocolTest, ChoosesFromTheUsersWordTheEnvironmentAndTheReplies) {
+  struct Case {
+    const char* name;
+    PixelEnvironment env;
+    PixelAbilities abilities;
+    PixelProtocol want;
+  };
+  const PixelAbilities none{};
+  const PixelAbilities sixel{.sixel = true};
+  const PixelAbilities kitty{.kitty_graphics = true};
+  const PixelAbilities both{.sixel = true, .kitty_graphics = true};
+  const Case cases[] = {
+      {"nothing answered", {}, none, PixelProtocol::kSymbols},
+      {"sixel", {}, sixel, PixelProtocol::kSixel},
+      {"kitty", {}, kitty, PixelProtocol::kKitty},
+      {"both: kitty", {}, both, PixelProtocol::kKitty},
+      {"iTerm2 by its environment", {.iterm2 = true}, none, PixelProtocol::kIterm2},
+      {"iTerm2 with sixel: its own images", {.iterm2 = true}, sixel, PixelProtocol::kIterm2},
+      {"tmux", {.in_tmux = true}, both, PixelProtocol::kSymbols},
+      {"screen", {.in_screen = true}, sixel, PixelProtocol::kSymbols},
+      {"Linux console", {.linux_console = true}, none, PixelProtocol::kSymbols},
+      {"forced symbols", {.request = PixelRequest::kSymbols}, both, PixelProtocol::kSymbols},
+      {"forced sixel", {.request = PixelRequest::kSixel}, kitty, PixelProtocol::kSixel},
+      {"forced kitty in tmux",
+       {.request = PixelRequest::kKitty, .in_tmux = true},
+       none,
+       PixelProtocol::kKitty},
+      {"forced iterm2", {.request = PixelRequest::kIterm2}, none, PixelProtocol::kIterm2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::terminal::ChoosePixelProtocol(c.env, c.abilities), c.want) << c.name;
+  }
+}
+
+TEST(PixelProtocolTest, ReadsTheEnvironment) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> set;
+    std::optional<PixelRequest> option;
+    bool ok;
+    PixelRequest request;
+    bool tmux, screen, iterm2;
+  };
+  const Case cases[] = {
+      {"plain", {{"TERM", "xterm-256color"}}, {}, true, PixelRequest::kAuto, false, false, false},
+      {"KB_PIXELS", {{"KB_PIXELS", "sixel"}}, {}, true, PixelRequest::kSixel, false, false, false},
+      {"option over KB_PIXELS",
+       {{"KB_PIXELS", "sixel"}},
+       PixelRequest::kSymbols,
+       true,
+       PixelRequest::kSymbols,
+       false,
+       false,
+       false},
+      {"bad KB_PIXELS",
+       {{"KB_PIXELS", "png"}},
+       {},
+       false,
+       PixelRequest::kAuto,
+       false,
+       false,
+       false},
+      {"tmux",
+       {{"TMUX", "/tmp/tmux-0/default,1,0"}, {"TERM", "tmux-256color"}},
+       {},
+       true,
+       PixelRequest::kAuto,
+       true,
+       false,
+       false},
+      {"screen",
+       {{"STY", "123.pts-0"}, {"TERM", "screen"}},
+       {},
+       true,
+       PixelRequest::kAuto,
+       false,
+       true,
+       false},
+      {"iTerm2",
+       {{"TERM_PROGRAM", "iTerm.app"}},
+       {},
+       true,
+       PixelRequest::kAuto,
+       false,
+       false,
+       true},
+      {"iTerm2 over ssh",
+       {{"LC_TERMINAL", "iTerm2"}},
+       {},
+       true,
+       PixelRequest::kAuto,
+       false,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM", "TERM_PROGRAM", "LC_TERMINAL"}) {
+      ::unsetenv(name);
+    }
+    for (const auto& [name, value] : c.set) ::setenv(name, value, 1);
+    PixelEnvironment env;
+    std::string error;
+    ASSERT_EQ(host::terminal::ReadPixelEnvironment(c.option, env, error), c.ok);
+    if (!c.ok) {
+      EXPECT_NE(error.find("KB_PIXELS='png'"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(env.request, c.request);
+    EXPECT_EQ(env.in_tmux, c.tmux);
+    EXPECT_EQ(env.in_screen, c.screen);
+    EXPECT_EQ(env.iterm2, c.iterm2);
+  }
+  for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM_PROGRAM", "LC_TERMINAL"}) {
+    ::unsetenv(name);
+  }
+  ::setenv("TERM", "xterm-256color", 1);
+}
+
+TEST(ImageFitTest, FourToThreeByWholeFactorsCentredInCells) {
+  struct Case {
+    int columns, rows;
+    PixelSize cell;
+    bool spare_last_row;
+    host::terminal::ImageFit want;
+  };
+  const Case cases[] = {
+      // 800x500 pixels: twice 320x240, on 24 of the 25 rows.
+      {80, 25, {10, 20}, false, {640, 480, 64, 24, 9, 1}},
+      {132, 43, {10, 20}, false, {960, 720, 96, 36, 19, 4}},
+      // xterm's 6x13 font: once, the last row spared.
+      {80, 25, {6, 13}, true, {320, 240, 54, 19, 14, 3}},
+      {80, 24, {9, 18}, true, {320, 240, 36, 14, 23, 5}},
+      // Smaller than 320x240: as large as 4:3 allows.
+      {20, 6, {8, 16}, false, {128, 96, 16, 6, 3, 1}},
+      {30, 10, {8, 16}, true, {192, 144, 24, 9, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " cell " +
+                 std::to_string(c.cell.width) + "x" + std::to_string(c.cell.height));
+    const auto got = host::terminal::FitImage(c.columns, c.rows, c.cell, c.spare_last_row);
+    EXPECT_EQ(got.width_px, c.want.width_px);
+    EXPECT_EQ(got.height_px, c.want.height_px);
+    EXPECT_EQ(got.columns, c.want.columns);
+    EXPECT_EQ(got.rows, c.want.rows);
+    EXPECT_EQ(got.left, c.want.left);
+    EXPECT_EQ(got.top, c.want.top);
+    // Never past the terminal's edges.
+    EXPECT_LE(got.left + got.columns - 1, c.columns);
+    EXPECT_GE(got.top, 1);
+    EXPECT_LE(got.top + got.rows - 1, c.rows - (c.spare_last_row ? 1 : 0));
+  }
+  EXPECT_EQ(host::terminal::FitImage(80, 25, {}, false).width_px, 0);
+  EXPECT_EQ(host::terminal::FitImage(80, 1, {8, 16}, true).width_px, 0);
+}
+
+TEST(ImageFitTest, CellSizeFromTheTerminalsReplies) {
+  EXPECT_EQ(host::terminal::CellSizeFrom({9, 18}, {800, 500}, 80, 25), (PixelSize{9, 18}));
+  EXPECT_EQ(host::terminal::CellSizeFrom({}, {800, 500}, 80, 25), (PixelSize{10, 20}));
+  EXPECT_EQ(host::terminal::CellSizeFrom({}, {}, 80, 25), PixelSize{});
+  EXPECT_EQ(host::terminal::CellSizeFrom({}, {40, 10}, 80, 25), PixelSize{});
+}
+
+}  // namespace
