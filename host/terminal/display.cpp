@@ -16,7 +16,7 @@
 #include "host/terminal/session.h"
 #include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
-#include "host/terminal/wall_clock.h"
+#include "host/wall_clock.h"
 #include "host/video_state.h"
 
 namespace host::terminal {

@@ -13,7 +13,7 @@
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/colour.h"
 #include "host/terminal/text_renderer.h"
-#include "host/terminal/wall_clock.h"
+#include "host/wall_clock.h"
 #include "host/window/canvas.h"
 #include "pc/key_press.h"
 #include "pc/keyboard.h"
@@ -311,7 +311,7 @@ class WindowDisplay : public Display {
   }
 
   std::unique_ptr<Canvas> canvas_ = std::make_unique<Canvas>();
-  terminal::WallClock wall_;
+  WallClock wall_;
   RgbFrame rgb_;
   VideoState shown_;  // the frame the window shows
   bool has_shown_ = false;

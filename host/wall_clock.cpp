@@ -1,6 +1,6 @@
-#include "host/terminal/wall_clock.h"
+#include "host/wall_clock.h"
 
-namespace host::terminal {
+namespace host {
 
 void WallClock::Start(pc::Micros machine_now) {
   start_ = source_();
@@ -18,4 +18,4 @@ int WallClock::MillisUntil(pc::Micros at) const {
   return static_cast<int>((left.count + 999) / 1000);
 }
 
-}  // namespace host::terminal
+}  // namespace host

@@ -6,7 +6,7 @@
 
 #include "pc/clock.h"
 
-namespace host::terminal {
+namespace host {
 
 class WallClock {
  public:
@@ -31,4 +31,4 @@ class WallClock {
   pc::Micros machine_start_{};
 };
 
-}  // namespace host::terminal
+}  // namespace host
