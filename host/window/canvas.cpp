@@ -78,9 +78,12 @@ bool Canvas::Open(std::string_view title, std::string& error) {
   Size size = FirstWindowSize({0, 0});
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FirstWindowSize({usable.w, usable.h});
   const std::string name(title);
-  window_ =
-      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until the renderer exists: making a GL renderer can replace the
+  // window, and a window shown and then replaced flickers (and loses
+  // whatever was sent to the first one, a close request among them).
+  window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -90,6 +93,7 @@ bool Canvas::Open(std::string_view title, std::string& error) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); try --display=terminal";
     return false;
   }
+  SDL_ShowWindow(window_);
   IgnoreUnusedEvents();
   SDL_StartTextInput();
   return true;
