@@ -152,6 +152,8 @@ TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
       {"\x1bP", {Key(key::kEscape), Key(0x1950)}},
       {"\x1bPab", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(0x3062)}},
       {"\x1bPa\x1b", {Key(key::kEscape), Key(0x1950), Key(0x1E61), Key(key::kEscape)}},
+      // A character's first byte last: the timeout ends it too.
+      {"\x1bPa\xC3", {Key(key::kEscape), Key(0x1950), Key(0x1E61)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
