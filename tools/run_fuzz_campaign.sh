@@ -2,17 +2,27 @@
 # A fuzzing campaign (not CI): runs each libFuzzer target for SECONDS (600),
 # two at a time, one per core, then prints per target the executions, exec/s,
 # the edges libFuzzer reached, the findings and the line coverage its corpus
-# gives the code under test. Corpora grow between runs under BUILD/fuzz/campaign/<target>,
-# seeded from fuzz/corpus/ (and ../shared/art for the targets that read art).
-#   tools/run_fuzz_campaign.sh [SECONDS] [TARGET...]
+# gives the code under test. Corpora grow between runs under
+# BUILD/fuzz/campaign/<target>, seeded from fuzz/corpus/ (and ../shared/art for
+# the targets that read art).
+#   tools/run_fuzz_campaign.sh [SECONDS] [TARGET[:SECONDS]...]
+# A target's own SECONDS give the slow ones longer; they start in the order given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source fuzz/libfuzzer_run.sh
 
 seconds=${1:-600}
 shift || true
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=("${kb_fuzz_targets[@]}")
+items=("$@")
+[ ${#items[@]} -gt 0 ] || items=("${kb_fuzz_targets[@]}")
+targets=()
+declare -A period=()
+for item in "${items[@]}"; do
+  target=${item%%:*}
+  targets+=("$target")
+  period[$target]=$seconds
+  if [[ $item == *:* ]]; then period[$target]=${item#*:}; fi
+done
 build=${KB_FUZZ_BUILD_DIR:-build/fuzz}
 campaign="$build/fuzz/campaign"
 mkdir -p "$campaign/logs"
@@ -30,13 +40,13 @@ corpus_dirs() {
   return 0
 }
 
-echo "fuzz campaign: ${#targets[@]} targets, ${seconds} s each, two at a time; logs in $campaign/logs"
+echo "fuzz campaign: ${#targets[@]} targets, two at a time; logs in $campaign/logs"
 for target in "${targets[@]}"; do
   while [ "$(jobs -pr | wc -l)" -ge 2 ]; do wait -n || true; done
   (
     status=0
     mapfile -t dirs < <(corpus_dirs "$target")
-    kb_fuzz_run "$build" "$target" "$seconds" "$campaign/logs/$target.log" "${dirs[@]}" ||
+    kb_fuzz_run "$build" "$target" "${period[$target]}" "$campaign/logs/$target.log" "${dirs[@]}" ||
       status=$?
     echo "$status" >"$campaign/logs/$target.status"
   ) &
