@@ -74,6 +74,20 @@ kb_fuzz_run() {
     -artifact_prefix="$build/fuzz/artifacts/$target-" "$corpus" "$@" >"$log" 2>&1
 }
 
+# kb_fuzz_start STATUS_FILE COMMAND...: runs COMMAND in the background as
+# soon as fewer than two are running (one per core); its status goes to
+# STATUS_FILE. The caller waits for them all.
+kb_fuzz_start() {
+  local status_file=$1
+  shift
+  while [ "$(jobs -pr | wc -l)" -ge 2 ]; do wait -n || true; done
+  (
+    status=0
+    "$@" || status=$?
+    echo "$status" >"$status_file"
+  ) &
+}
+
 # kb_fuzz_figures LOG: "executions exec/s edges" of a finished run.
 kb_fuzz_figures() {
   awk '/^stat::number_of_executed_units:/ { runs = $2 }

@@ -42,14 +42,9 @@ corpus_dirs() {
 
 echo "fuzz campaign: ${#targets[@]} targets, two at a time; logs in $campaign/logs"
 for target in "${targets[@]}"; do
-  while [ "$(jobs -pr | wc -l)" -ge 2 ]; do wait -n || true; done
-  (
-    status=0
-    mapfile -t dirs < <(corpus_dirs "$target")
-    kb_fuzz_run "$build" "$target" "${period[$target]}" "$campaign/logs/$target.log" "${dirs[@]}" ||
-      status=$?
-    echo "$status" >"$campaign/logs/$target.status"
-  ) &
+  mapfile -t dirs < <(corpus_dirs "$target")
+  kb_fuzz_start "$campaign/logs/$target.status" kb_fuzz_run "$build" "$target" \
+    "${period[$target]}" "$campaign/logs/$target.log" "${dirs[@]}"
 done
 wait
 
@@ -60,18 +55,17 @@ kb_fuzz_build "$coverage_build" "$campaign/logs/coverage-build.log" \
   "-fprofile-instr-generate -fcoverage-mapping"
 llvm_tool() { command -v "$1-14" || command -v "$1"; }
 line_coverage() {
-  local target=$1 dirs profile="$campaign/logs/$1.profdata"
+  local target=$1 dirs file profile="$campaign/logs/$1.profdata"
   mapfile -t dirs < <(corpus_dirs "$target")
   TMPDIR=$(kb_fuzz_tmpdir) LLVM_PROFILE_FILE="$campaign/logs/$target.profraw" \
     "$coverage_build/fuzz/$target" -runs=0 -max_len="$(kb_fuzz_max_len "$target")" \
     "${dirs[@]}" >/dev/null 2>&1
   "$(llvm_tool llvm-profdata)" merge -sparse "$campaign/logs/$target.profraw" -o "$profile"
-  # FILE ... LINES MISSED COVER ... from the report's rows; the files as given.
-  local sources=() file
-  for file in $(kb_fuzz_code_under_test "$target"); do sources+=("$PWD/$file"); done
-  "$(llvm_tool llvm-cov)" report "$coverage_build/fuzz/$target" -instr-profile="$profile" \
-    "${sources[@]}" 2>/dev/null |
-    awk -v root="$PWD/" '$1 ~ /\.(cpp|h)$/ { f = $1; sub(root, "", f); printf " %s %s", f, $(NF - 3) }'
+  # One file at a time: the report's TOTAL row, its line coverage column.
+  for file in $(kb_fuzz_code_under_test "$target"); do
+    "$(llvm_tool llvm-cov)" report "$coverage_build/fuzz/$target" -instr-profile="$profile" \
+      "$PWD/$file" 2>/dev/null | awk -v f="$file" '$1 == "TOTAL" { printf " %s %s", f, $(NF - 3) }'
+  done
 }
 
 printf '\n%-20s %12s %8s %7s  %-8s  %s\n' target executions exec/s edges findings \

@@ -21,13 +21,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "fuzz smoke: ${#kb_fuzz_targets[@]} targets, ${seconds} s each; output in $log"
 for target in "${kb_fuzz_targets[@]}"; do
-  while [ "$(jobs -pr | wc -l)" -ge 2 ]; do wait -n || true; done
-  (
-    status=0
-    kb_fuzz_run "$build" "$target" "$seconds" "$logs/$target.log" "$work/$target" \
-      "fuzz/corpus/$target" || status=$?
-    echo "$status" >"$logs/$target.status"
-  ) &
+  kb_fuzz_start "$logs/$target.status" kb_fuzz_run "$build" "$target" "$seconds" \
+    "$logs/$target.log" "$work/$target" "fuzz/corpus/$target"
 done
 wait
 
