@@ -102,6 +102,13 @@ TEST_P(KelvixFileChanged, AfterTheListingTheViewShowsItAsItIsNowAndTheListComesB
   EXPECT_NE(list.find("     ART.ANS  still listed"), std::string::npos) << list;
 }
 
+// "GROWN 1", "GROWN 2", ...
+std::vector<std::string> GrownRows(int count) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= count; ++row) rows.push_back("GROWN " + std::to_string(row));
+  return rows;
+}
+
 void ReplaceWithLink(const fs::path& art, const fs::path& target) {
   fs::remove(art);
   fs::create_symlink(target, art);
@@ -131,17 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& p) {
                       // Written over in place, and longer than it was.
                       std::ofstream out(p, std::ios::binary | std::ios::in | std::ios::out);
-                      std::string rows;
-                      for (int row = 1; row <= 40; ++row)
-                        rows += "GROWN " + std::to_string(row) + "\r\n";
-                      out << rows;
+                      for (const std::string& row : GrownRows(40)) out << row << "\r\n";
                     },
-                    [] {
-                      std::vector<std::string> rows;
-                      for (int row = 1; row <= 25; ++row)
-                        rows.push_back("GROWN " + std::to_string(row));
-                      return rows;
-                    }()},
+                    GrownRows(25)},
         ChangedCase{
             "NowALinkToDevZero", [](const fs::path& p) { ReplaceWithLink(p, "/dev/zero"); }, {}},
         ChangedCase{
