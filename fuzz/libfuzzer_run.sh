@@ -44,11 +44,13 @@ kb_fuzz_build() {
 }
 
 # The longest input a target is given: whole art files for the loaders, a
-# page and its DAC for the encoder, a few KiB for the rest.
+# page and its DAC for the encoder, a few reads of keys and replies or a long
+# key script (longer ones only slow the search down), a few KiB for the rest.
 kb_fuzz_max_len() {
   case $1 in
     load_fuzz | sauce_fuzz | view_file_fuzz) echo 65536 ;;
     cell_encoder_fuzz) echo 16384 ;;
+    key_decoder_fuzz | probe_replies_fuzz | key_script_fuzz) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }
