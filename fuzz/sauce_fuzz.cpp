@@ -1,47 +1,26 @@
 // Arbitrary files through ReadSauce, from a scratch directory on a Machine
 // whose current directory it is.
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
-#include <string>
+#include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "kit/types.h"
 #include "pc/machine.h"
 #include "viewer/sauce.h"
 
-namespace {
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-struct ScratchDirectory {
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kb-sauce-fuzz-XXXXXX").string();
-    Check(::mkdtemp(pattern.data()) != nullptr);
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-}  // namespace
+using fuzz_support::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ScratchDirectory scratch;
-  static const std::filesystem::path file = scratch.path / "FUZZ.ANS";
+  static const fuzz_support::ScratchDirectory scratch("kb-sauce-fuzz");
+  static const std::filesystem::path file = scratch.Path() / "FUZZ.ANS";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  static pc::Machine machine(pc::MachineOptions{.current_directory = scratch.path});
+  static pc::Machine machine(pc::MachineOptions{.current_directory = scratch.Path()});
   static viewer::SauceReader reader;
 
   const bool found = reader.ReadSauce(machine, kit::Bytes("FUZZ.ANS"));

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pc {
 
@@ -62,6 +64,60 @@ std::string AliasPart(std::string_view part, std::size_t width) {
   return out;
 }
 
+// An alias's 8-character stem holds '~' and N, so N has at most 7 digits.
+constexpr std::size_t kMaxAliasDigits = 7;
+
+// Names that are already 8.3 keep them, first come first served; the rest
+// (and the second of two names equal but for case) get STEM~N.EXT, N the
+// lowest number free, in listing order.
+void GiveDosNames(std::vector<DirectoryEntry>& entries) {
+  std::unordered_set<std::string> taken;
+  taken.reserve(entries.size());
+  for (auto& entry : entries) {
+    if (IsDosName(entry.host_name) && taken.insert(UpperCase(entry.host_name)).second) {
+      entry.dos_name = UpperCase(entry.host_name);
+    }
+  }
+  // Aliases whose numbers have the same count of digits share one shortened
+  // stem: a family. Each family remembers the lowest number not yet known to
+  // be taken, so no candidate name is tried twice and the work stays linear.
+  std::unordered_map<std::string, std::uint32_t> next_free;
+  for (auto& entry : entries) {
+    if (!entry.dos_name.empty()) continue;
+    const std::string_view host = entry.host_name;
+    const auto last_dot = host.rfind('.');
+    const bool has_ext = last_dot != std::string_view::npos && last_dot > 0;
+    std::string stem = AliasPart(has_ext ? host.substr(0, last_dot) : host, 6);
+    const std::string ext = has_ext ? AliasPart(host.substr(last_dot + 1), 3) : "";
+    if (stem.empty()) stem.push_back('_');
+    std::uint32_t first = 1;  // the smallest number with this many digits
+    for (std::size_t digits = 1; digits <= kMaxAliasDigits && entry.dos_name.empty();
+         ++digits, first *= 10) {
+      const std::string_view prefix = std::string_view(stem).substr(0, 7 - digits);
+      std::string family(prefix);
+      family += '~';
+      family += static_cast<char>('0' + digits);
+      family += '.';
+      family += ext;
+      std::uint32_t& n = next_free.try_emplace(std::move(family), first).first->second;
+      for (; n < first * 10; ++n) {
+        std::string name(prefix);
+        name += '~';
+        name += std::to_string(n);
+        if (!ext.empty()) name += '.';
+        name += ext;
+        if (taken.insert(name).second) {
+          entry.dos_name = std::move(name);
+          ++n;
+          break;
+        }
+      }
+    }
+  }
+  // Only past ten million aliases of one stem: such an entry has no DOS name.
+  std::erase_if(entries, [](const DirectoryEntry& entry) { return entry.dos_name.empty(); });
+}
+
 }  // namespace
 
 bool IsDosName(std::string_view name) {
@@ -106,35 +162,7 @@ std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& direc
   }
   std::ranges::sort(entries, {}, &DirectoryEntry::host_name);
 
-  // Names that are already 8.3 keep them, first come first served; the rest
-  // (and the second of two names equal but for case) get STEM~N.EXT.
-  std::set<std::string> taken;
-  for (auto& entry : entries) {
-    if (IsDosName(entry.host_name) && taken.insert(UpperCase(entry.host_name)).second) {
-      entry.dos_name = UpperCase(entry.host_name);
-    }
-  }
-  for (auto& entry : entries) {
-    if (!entry.dos_name.empty()) continue;
-    const std::string_view host = entry.host_name;
-    const auto last_dot = host.rfind('.');
-    const bool has_ext = last_dot != std::string_view::npos && last_dot > 0;
-    std::string stem = AliasPart(has_ext ? host.substr(0, last_dot) : host, 6);
-    const std::string ext = has_ext ? AliasPart(host.substr(last_dot + 1), 3) : "";
-    if (stem.empty()) stem.push_back('_');
-    for (int n = 1;; ++n) {
-      const std::string number = std::to_string(n);
-      std::string name = stem.substr(0, std::min(stem.size(), 7 - number.size()));
-      name += '~';
-      name += number;
-      if (!ext.empty()) name += '.';
-      name += ext;
-      if (taken.insert(name).second) {
-        entry.dos_name = std::move(name);
-        break;
-      }
-    }
-  }
+  GiveDosNames(entries);
   return entries;
 }
 

@@ -1,40 +1,45 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (ASan and UBSan on) in their own build
-# directory and runs each for a short smoke period, seeded with the shared art.
-# KB_FUZZ_SECONDS sets the period per target (20), KB_FUZZ_BUILD_DIR the build
-# directory (build/fuzz). A crash leaves its input under the build directory.
+# A short smoke run of every libFuzzer target, seeded from fuzz/corpus/: one
+# line per target here, the fuzzers' own output in a log file. Exits non-zero
+# when a target fails (its input is kept under the build directory).
+# KB_FUZZ_SECONDS sets the period per target (10), KB_FUZZ_BUILD_DIR the build
+# directory (build/fuzz); two targets run at a time, one per core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/libfuzzer_run.sh
 
 build=${KB_FUZZ_BUILD_DIR:-build/fuzz}
-seconds=${KB_FUZZ_SECONDS:-20}
-cxx=$(command -v clang++-14 || command -v clang++ || true)
-if [ -z "$cxx" ]; then
-  echo "run_fuzz_smoke: no clang++ found" >&2
-  exit 1
-fi
+seconds=${KB_FUZZ_SECONDS:-10}
+logs="$build/fuzz/smoke"
+log="$build/fuzz/smoke.log"
+mkdir -p "$build"
+kb_fuzz_build "$build" "$build/fuzz-build.log"
 
-# Coverage for every library the targets link.
-flags="-fsanitize=fuzzer-no-link"
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKB_SANITIZE=ON -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j2 --target load_fuzz sauce_fuzz
-
+rm -rf "$logs"
+mkdir -p "$logs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-seeds=()
-if [ -d ../shared/art ]; then seeds+=(../shared/art); fi
-mkdir -p "$build/fuzz/artifacts"
-
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for target in load_fuzz sauce_fuzz; do
-  echo "== $target: ${seconds} s"
-  mkdir -p "$work/$target"
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/fuzz/artifacts/$target-" \
-    "$work/$target" "${seeds[@]}"
+echo "fuzz smoke: ${#kb_fuzz_targets[@]} targets, ${seconds} s each; output in $log"
+for target in "${kb_fuzz_targets[@]}"; do
+  kb_fuzz_start "$logs/$target.status" kb_fuzz_run "$build" "$target" "$seconds" \
+    "$logs/$target.log" "$work/$target" "fuzz/corpus/$target"
 done
-echo "run_fuzz_smoke: no failures"
+wait
+
+: >"$log"
+failed=0
+for target in "${kb_fuzz_targets[@]}"; do
+  { echo "== $target"; cat "$logs/$target.log"; } >>"$log"
+  read -r runs rate cov < <(kb_fuzz_figures "$logs/$target.log")
+  if [ "$(cat "$logs/$target.status")" = 0 ]; then
+    printf '  %-20s ok    %9s runs %7s/s  %5s edges\n' "$target" "$runs" "$rate" "$cov"
+  else
+    failed=$((failed + 1))
+    printf '  %-20s FAILED  input: %s\n' "$target" "$(kb_fuzz_finding "$logs/$target.log")"
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzz smoke: $failed of ${#kb_fuzz_targets[@]} targets failed; see $log" >&2
+  exit 1
+fi
+echo "fuzz smoke: no findings"

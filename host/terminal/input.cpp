@@ -330,10 +330,9 @@ void KeyDecoder::TimedOut(std::vector<InputEvent>& out) {
     const std::string typed = std::move(dcs_bytes_);
     dcs_bytes_.clear();
     for (const char c : typed) Feed(static_cast<std::uint8_t>(c), out);
-    if (was == State::kDcsEscape) {
-      Feed(0x1B, out);
-      if (state_ == State::kEscape) TimedOut(out);  // the Escape was the last byte
-    }
+    if (was == State::kDcsEscape) Feed(0x1B, out);
+    // What the last bytes began (an Escape, a character's first byte) has timed out too.
+    if (Pending()) TimedOut(out);
   }
 }
 

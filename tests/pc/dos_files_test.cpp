@@ -95,6 +95,33 @@ TEST(DosFiles, DirectoryAsDosShowsIt) {
   EXPECT_EQ(std::ranges::find(names, "PIPE.ANS"), names.end());
 }
 
+// Aliases are numbered in listing order from 1, past any name already taken;
+// from ~10 on the stem is one shorter, so two stems can share those names.
+TEST(DosFiles, AliasNumbersSkipTakenNamesAndShortenTheStemPastNine) {
+  TempDir dir;
+  dir.Write("LONGNA~2.ANS", "");
+  std::vector<std::pair<std::string, std::string>> want{{"LONGNA~2.ANS", "LONGNA~2.ANS"}};
+  const std::array<const char*, 11> first_stem{"LONGNA~1.ANS", "LONGNA~3.ANS", "LONGNA~4.ANS",
+                                               "LONGNA~5.ANS", "LONGNA~6.ANS", "LONGNA~7.ANS",
+                                               "LONGNA~8.ANS", "LONGNA~9.ANS", "LONGN~10.ANS",
+                                               "LONGN~11.ANS", "LONGN~12.ANS"};
+  for (std::size_t i = 0; i < first_stem.size(); ++i) {
+    want.emplace_back("longname " + std::to_string(10 + i) + ".ans", first_stem[i]);
+  }
+  for (int i = 1; i <= 10; ++i) {
+    want.emplace_back("longnb " + std::to_string(10 + i) + ".ans",
+                      i <= 9 ? "LONGNB~" + std::to_string(i) + ".ANS" : "LONGN~13.ANS");
+  }
+  for (const auto& [host, dos] : want) dir.Write(host, "");
+
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const pc::DirectoryEntry& entry : pc::ReadDirectoryView(dir.path())) {
+    got.emplace_back(entry.host_name, entry.dos_name);
+  }
+  std::ranges::sort(want);
+  EXPECT_EQ(got, want);
+}
+
 TEST(DosFiles, SeekFromTheEndAndReadInPieces) {
   TempDir dir;
   std::string content;

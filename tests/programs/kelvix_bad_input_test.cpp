@@ -31,9 +31,14 @@ using testing_support::TempDir;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string BlankPageText() {
+// The view's page as a snapshot's text: these rows from the top, the rest blank.
+std::string PageText(const std::vector<std::string>& rows = {}) {
   std::string page;
-  for (int row = 0; row < 25; ++row) page += std::string(80, ' ') + "\n";
+  for (std::size_t row = 0; row < 25; ++row) {
+    std::string line = row < rows.size() ? rows[row] : "";
+    line.resize(80, ' ');
+    page += line + "\n";
+  }
   return page;
 }
 
@@ -69,18 +74,20 @@ int RunChangingKelvix(const TempDir& dir, std::string_view keys, std::function<v
   return run.exit_code;
 }
 
-struct GoneCase {
+struct ChangedCase {
   const char* name;
-  std::function<void(const fs::path&)> replace;
+  std::function<void(const fs::path&)> change;
+  std::vector<std::string> shown_rows;  // what the view shows from the top; none: empty
   // Test lists show the case's name, not its bytes.
-  friend void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const ChangedCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class KelvixFileGone : public ::testing::TestWithParam<GoneCase> {};
+class KelvixFileChanged : public ::testing::TestWithParam<ChangedCase> {};
 
-// The catalogue is built once: a file that went away is still listed, and
-// opening it shows an empty page until Escape.
-TEST_P(KelvixFileGone, AfterTheListingTheViewIsEmptyAndTheListComesBack) {
+// The catalogue is built once: a file changed or gone after the listing is
+// still listed, and the view shows what it holds now (an empty page when it
+// is no file any more) until Escape, without blocking.
+TEST_P(KelvixFileChanged, AfterTheListingTheViewShowsItAsItIsNowAndTheListComesBack) {
   TempDir dir;
   const fs::path art = dir.Write("ART.ANS", WithSauce("\x1b[1;31mART", "still listed", "sk"));
   dir.Write("BART.ANS", "next");
@@ -88,29 +95,60 @@ TEST_P(KelvixFileGone, AfterTheListingTheViewIsEmptyAndTheListComesBack) {
   const auto back = dir.path() / "back.txt";
   const int code = RunChangingKelvix(
       dir, "Enter wait:50 snap:" + view.string() + " Esc wait:50 snap:" + back.string() + " Esc",
-      [&] { GetParam().replace(art); });
+      [&] { GetParam().change(art); });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(testing_support::ReadFile(view), BlankPageText());
+  EXPECT_EQ(testing_support::ReadFile(view), PageText(GetParam().shown_rows));
   const std::string list = testing_support::ReadFile(back);
   EXPECT_NE(list.find("     ART.ANS  still listed"), std::string::npos) << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replaced, KelvixFileGone,
-                         ::testing::Values(GoneCase{"Deleted",
-                                                    [](const fs::path& p) { fs::remove(p); }},
-                                           GoneCase{"NowAFifo",
-                                                    [](const fs::path& p) {
-                                                      fs::remove(p);
-                                                      ::mkfifo(p.c_str(), 0644);
-                                                    }},
-                                           GoneCase{"NowADirectory",
-                                                    [](const fs::path& p) {
-                                                      fs::remove(p);
-                                                      fs::create_directory(p);
-                                                    }}),
-                         [](const ::testing::TestParamInfo<GoneCase>& tested) {
-                           return std::string(tested.param.name);
-                         });
+// "GROWN 1", "GROWN 2", ...
+std::vector<std::string> GrownRows(int count) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= count; ++row) rows.push_back("GROWN " + std::to_string(row));
+  return rows;
+}
+
+void ReplaceWithLink(const fs::path& art, const fs::path& target) {
+  fs::remove(art);
+  fs::create_symlink(target, art);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterListing, KelvixFileChanged,
+    ::testing::Values(
+        ChangedCase{"Deleted", [](const fs::path& p) { fs::remove(p); }, {}},
+        ChangedCase{"NowAFifo",
+                    [](const fs::path& p) {
+                      fs::remove(p);
+                      ::mkfifo(p.c_str(), 0644);
+                    },
+                    {}},
+        ChangedCase{"NowADirectory",
+                    [](const fs::path& p) {
+                      fs::remove(p);
+                      fs::create_directory(p);
+                    },
+                    {}},
+        ChangedCase{"TruncatedToNothing", [](const fs::path& p) { fs::resize_file(p, 0); }, {}},
+        // "\x1b[1;31mA": the colour and one letter are left.
+        ChangedCase{
+            "TruncatedToAFewBytes", [](const fs::path& p) { fs::resize_file(p, 8); }, {"A"}},
+        ChangedCase{"Grown",
+                    [](const fs::path& p) {
+                      // Written over in place, and longer than it was.
+                      std::ofstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+                      for (const std::string& row : GrownRows(40)) out << row << "\r\n";
+                    },
+                    GrownRows(25)},
+        ChangedCase{
+            "NowALinkToDevZero", [](const fs::path& p) { ReplaceWithLink(p, "/dev/zero"); }, {}},
+        ChangedCase{
+            "NowALinkToDevTty", [](const fs::path& p) { ReplaceWithLink(p, "/dev/tty"); }, {}},
+        ChangedCase{"NowALinkToItself", [](const fs::path& p) { ReplaceWithLink(p, p); }, {}}),
+    [](const ::testing::TestParamInfo<ChangedCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 TEST(KelvixBadInput, LongAndNonAsciiNamesAreListedUnderAliasesThatOpen) {
   TempDir dir;

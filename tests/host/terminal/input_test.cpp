@@ -170,6 +170,8 @@ TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
       {"\x1bP", {Key(0x1900)}},
       {"\x1bPab", {Key(0x1900), Key(0x1E61), Key(0x3062)}},
       {"\x1bPa\x1b", {Key(0x1900), Key(0x1E61), Key(key::kEscape)}},
+      // A character's first byte last: the timeout ends it too.
+      {"\x1bPa\xC3", {Key(0x1900), Key(0x1E61)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
