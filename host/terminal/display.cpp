@@ -16,8 +16,8 @@
 #include "host/terminal/session.h"
 #include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
-#include "host/wall_clock.h"
 #include "host/video_state.h"
+#include "host/wall_clock.h"
 
 namespace host::terminal {
 
