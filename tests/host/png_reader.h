@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace testing_support {
@@ -17,5 +18,8 @@ struct PngImage {
 // The image in the file as RGB, whatever form it was stored in; nothing if
 // the file is missing or not a PNG.
 std::optional<PngImage> ReadPng(const std::filesystem::path& path);
+
+// The same for a PNG held in memory (an image a terminal was sent).
+std::optional<PngImage> DecodePng(std::span<const std::uint8_t> bytes);
 
 }  // namespace testing_support

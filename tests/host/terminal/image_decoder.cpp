@@ -1,10 +1,13 @@
 #include "tests/host/terminal/image_decoder.h"
 
-#include <png.h>
 #include <sixel/sixel.h>
 #include <zlib.h>
 
 #include <cstdlib>
+#include <span>
+#include <utility>
+
+#include "tests/host/png_reader.h"
 
 namespace terminal_test {
 
@@ -79,19 +82,12 @@ std::optional<DecodedImage> DecodeIterm(const ImageSequence& sequence) {
   DecodedImage image;
   image.keys = sequence.keys;
   image.keys["decoded_size"] = std::to_string(png->size());
-  png_image reader{};
-  reader.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&reader, png->data(), png->size()) == 0) {
-    return std::nullopt;
-  }
-  reader.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(reader.width);
-  image.height = static_cast<int>(reader.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(reader));
-  if (png_image_finish_read(&reader, nullptr, image.rgb.data(), 0, nullptr) == 0) {
-    png_image_free(&reader);
-    return std::nullopt;
-  }
+  auto picture = testing_support::DecodePng(
+      std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+  if (!picture) return std::nullopt;
+  image.width = picture->width;
+  image.height = picture->height;
+  image.rgb = std::move(picture->rgb);
   return image;
 }
 
