@@ -117,47 +117,87 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpPagesTest,
                                          Program{"brevan", KB_BREVAN_PATH}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// A --help that grew an option with a value, a key, a key script token and
-// snapshot kind, a status and a variable: each is named as missing, with the
-// file to add it to.
-TEST(HelpPagesCheckTest, NamesWhatANewerHelpAddsAndWhereItGoes) {
+// Pages and a completion that tell of a small --help, and that --help grown
+// by an option with a value, a key, a key script token and snapshot kind, a
+// status and a variable: each addition is named as missing, with the file to
+// add it to; what the pages have is not.
+TEST(HelpPagesCheckTest, NamesWhatAGrownHelpAddsAndWhereItGoes) {
+  const RoffPage page = ReadRoffPage(
+      ".TH KELVIX 1 2025-01-01 \"kelvix 0.1.0\"\n"
+      ".SH KEYS\n"
+      ".BR Up \", \" Down\n"
+      "move the bar.\n"
+      ".SH OPTIONS\n"
+      ".TP\n"
+      ".BR \\-\\-display= { terminal | window }\n"
+      "Where to show it.\n"
+      ".SH EXIT STATUS\n"
+      ".TP\n"
+      ".B 0\n"
+      "The end.\n"
+      ".TP\n"
+      ".B 203\n"
+      "Out of memory.\n"
+      ".SH ENVIRONMENT\n"
+      ".TP\n"
+      ".B KB_PIXELS\n");
+  const RoffPage format_page = ReadRoffPage(
+      ".SH KEY SCRIPT\n"
+      ".TP\n"
+      ".I key name\n"
+      ".BR Up \", \" Down\n"
+      ".TP\n"
+      ".BI wait: MS\n"
+      "moves the timeline on.\n"
+      ".SH SNAPSHOTS\n"
+      ".TP\n"
+      ".I .txt\n");
+  const std::string completion = "--display= --keys 'terminal window'";
   const std::string help =
-      "usage: kelvix [--display=terminal|window|headless|web] [--record FILE.png]\n"
+      "usage: kelvix [--display=terminal|window|web] [--keys SCRIPT] [--zoom N]\n"
       "keys:\n"
-      "  viewing     Home the top, Ctrl-L redraws\n"
+      "  list        Up/Down move the bar, Home the top, Ctrl-L redraws\n"
       "options:\n"
-      "  --keys      key script: key names (Up Down Insert), wait:MS, rec:PATH,\n"
-      "              snap:PATH(.bin .txt .json .png .gif)\n"
-      "  --record    the whole run as FILE.png; KB_RECORD_RATE sets its rate\n"
+      "  --keys      key script: key names (Up Down Insert), wait:MS, zoom:N,\n"
+      "              snap:PATH(.txt .gif)\n"
+      "  --zoom      enlarges; KB_ZOOM and KB_PIXELS say the same\n"
       "exit status:\n"
       "  0      the program ended\n"
-      "  75     the recording could not be written\n";
-  const RoffPage page = Page("kelvix.1");
-  const RoffPage format_page = Page("kelvix-brevan.5");
-  const auto missing = MissingFromDocs(ReadHelp(help), {"kelvix", page, format_page, "--display"});
-  const std::string all = Lines(missing);
+      "  75     the zoom failed\n";
+  const std::string all =
+      Lines(MissingFromDocs(ReadHelp(help), {"kelvix", page, format_page, completion}));
   for (const char* expected : {
-           "has the option --record, which the OPTIONS of kelvix(1) lack: add a .TP paragraph "
-           "for it to docs/man/options.roff",
-           "gives --display the value web, which its .TP line in docs/man/options.roff lacks",
-           "names the key Home, which the KEYS of kelvix(1) lack",
-           "names the key Ctrl-L, which the KEYS of kelvix(1) lack",
-           "has the key script token rec:, which the KEY SCRIPT of kelvix-brevan(5) lacks",
-           "has the snapshot kind .gif, which the SNAPSHOTS of kelvix-brevan(5) lack",
-           "lists exit status 75, which the EXIT STATUS of kelvix(1) lacks",
+           "kelvix --help has the option --zoom, which the OPTIONS of kelvix(1) lack: add a .TP "
+           "paragraph for it to docs/man/options.roff",
+           "kelvix --help has the option --keys, which the OPTIONS of kelvix(1) lack",
+           "kelvix --help gives --display the value web, which its .TP line in "
+           "docs/man/options.roff lacks",
+           "kelvix --help names the key Home, which the KEYS of kelvix(1) lack: add it to "
+           "docs/man/kelvix.1.in, or docs/man/run-keys.roff for keys of both programs",
+           "kelvix --help names the key Ctrl-L, which the KEYS of kelvix(1) lack",
+           "kelvix --help has the key script token zoom:, which the KEY SCRIPT of "
+           "kelvix-brevan(5) lacks: add a .TP paragraph for it to docs/man/kelvix-brevan.5.in",
+           "kelvix --help has the key script token snap:, which the KEY SCRIPT",
+           "kelvix --help has the snapshot kind .gif, which the SNAPSHOTS of kelvix-brevan(5) "
+           "lack",
+           "kelvix --help lists exit status 75, which the EXIT STATUS of kelvix(1) lacks: add a "
+           ".TP paragraph to docs/man/kelvix.1.in, or docs/man/host-statuses.roff",
            "kelvix(1) lists exit status 203, which kelvix --help lacks",
-           "names the variable KB_RECORD_RATE, which the ENVIRONMENT of kelvix(1) lacks: add it "
-           "to docs/man/environment.roff",
-           "has the option --record, which the completion lacks: add it to "
+           "kelvix --help names the variable KB_ZOOM, which the ENVIRONMENT of kelvix(1) lacks: "
+           "add it to docs/man/environment.roff",
+           "kelvix --help has the option --zoom, which the completion lacks: add it to "
            "packaging/bash-completion/kelvix",
-           "gives --display the value web, which the completion lacks",
+           "kelvix --help gives --display the value web, which the completion lacks",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "expected: " << expected << "\ngot:\n"
                                                      << all;
   }
-  // "Insert" is no key name the script knows, and Up is in the format page.
+  for (const char* documented : {"--display,", "value window", "key Up", "key Down", "key name Up",
+                                 "wait:", ".txt", "status 0", "KB_PIXELS"}) {
+    EXPECT_EQ(all.find(documented), std::string::npos) << documented << " is documented:\n" << all;
+  }
+  // Insert is no key name the key script knows.
   EXPECT_EQ(all.find("Insert"), std::string::npos) << all;
-  EXPECT_EQ(all.find("key name Up"), std::string::npos) << all;
 }
 
 }  // namespace
