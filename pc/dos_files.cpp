@@ -242,25 +242,28 @@ std::optional<std::uint32_t> DosFiles::SeekFromEnd(std::uint16_t handle, std::in
   if (::fstat(file->fd, &info) != 0) return std::nullopt;
   const std::int64_t position = static_cast<std::int64_t>(info.st_size) + offset;
   if (position < 0 || position > UINT32_MAX) return std::nullopt;
-  file->position = static_cast<std::uint64_t>(position);
+  file->buffer_position = static_cast<std::uint64_t>(position);
   file->buffered = file->buffer_at = 0;
   return static_cast<std::uint32_t>(position);
 }
 
-std::optional<std::size_t> DosFiles::Read(std::uint16_t handle, std::span<std::uint8_t> into) {
+std::ptrdiff_t DosFiles::ReadThroughBuffer(std::uint16_t handle, std::span<std::uint8_t> into) {
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return std::nullopt;
+  if (file == nullptr) return -1;
   std::size_t done = 0;
   while (done < into.size()) {
     if (file->buffer_at == file->buffered) {
       if (on_long_call) on_long_call();
       // Refill like DOS's sector buffer: one host read serves many small reads.
+      const std::uint64_t position = file->buffer_position + file->buffered;
       ssize_t got;
       do {
         got = ::pread(file->fd, file->buffer.data(), file->buffer.size(),
-                      static_cast<off_t>(file->position));
+                      static_cast<off_t>(position));
       } while (got < 0 && errno == EINTR);
-      if (got < 0) return done > 0 ? std::optional<std::size_t>(done) : std::nullopt;
+      // What was read before an error counts.
+      if (got < 0) return done > 0 ? static_cast<std::ptrdiff_t>(done) : -1;
+      file->buffer_position = position;
       file->buffered = static_cast<std::size_t>(got);
       file->buffer_at = 0;
       if (got == 0) break;
@@ -269,10 +272,9 @@ std::optional<std::size_t> DosFiles::Read(std::uint16_t handle, std::span<std::u
     std::copy_n(file->buffer.begin() + static_cast<long>(file->buffer_at), take,
                 into.begin() + static_cast<long>(done));
     file->buffer_at += take;
-    file->position += take;
     done += take;
   }
-  return done;
+  return static_cast<std::ptrdiff_t>(done);
 }
 
 bool DosFiles::Close(std::uint16_t handle) {
@@ -280,6 +282,7 @@ bool DosFiles::Close(std::uint16_t handle) {
   if (file == nullptr) return false;
   ::close(file->fd);
   file->fd = -1;
+  file->buffered = file->buffer_at = 0;
   return true;
 }
 

@@ -71,8 +71,15 @@ class DosFiles {
   std::optional<std::uint16_t> Open(std::string_view name);
   // 42h with origin 2: the new position from the end; fails before the start.
   std::optional<std::uint32_t> SeekFromEnd(std::uint16_t handle, std::int32_t offset);
-  // 3Fh: the number of bytes read, 0 at the end of the file.
-  std::optional<std::size_t> Read(std::uint16_t handle, std::span<std::uint8_t> into);
+  // 3Fh: the number of bytes read, 0 at the end of the file. A single byte
+  // already in the file's sector buffer is handed out here, with no call: the
+  // pager reads whole files one byte at a time.
+  std::optional<std::size_t> Read(std::uint16_t handle, std::span<std::uint8_t> into) {
+    const std::ptrdiff_t got =
+        into.size() == 1 && TakeBufferedByte(handle, into[0]) ? 1 : ReadThroughBuffer(handle, into);
+    if (got < 0) return std::nullopt;
+    return static_cast<std::size_t>(got);
+  }
   // 3Eh.
   bool Close(std::uint16_t handle);
   std::size_t OpenCount() const;
@@ -80,15 +87,29 @@ class DosFiles {
  private:
   struct OpenFile {
     int fd = -1;
-    std::uint64_t position = 0;  // of the next byte handed out
+    std::uint64_t buffer_position = 0;  // of buffer[0] in the file
     std::array<std::uint8_t, 4096> buffer{};
-    std::size_t buffered = 0;  // bytes in buffer from buffer_at on
-    std::size_t buffer_at = 0;
+    std::size_t buffered = 0;   // bytes in buffer from buffer_at on
+    std::size_t buffer_at = 0;  // the next byte handed out
   };
   static constexpr std::uint16_t kFirstHandle = 5;  // 0-4 are DOS's own
   static constexpr std::size_t kHandles = 15;
 
   OpenFile* Lookup(std::uint16_t handle);
+  // The next byte of the file when the sector buffer holds it. A closed
+  // file holds nothing buffered.
+  bool TakeBufferedByte(std::uint16_t handle, std::uint8_t& into) {
+    // Handles below the first wrap round to a slot past the last.
+    const std::size_t slot = static_cast<std::uint16_t>(handle - kFirstHandle);
+    if (slot >= kHandles) return false;
+    OpenFile& file = files_[slot];
+    if (file.buffer_at == file.buffered) return false;
+    into = file.buffer[file.buffer_at++];
+    return true;
+  }
+  // Read's general case, refilling the buffer as often as it runs dry: the
+  // bytes read, or -1 when an error came before any.
+  std::ptrdiff_t ReadThroughBuffer(std::uint16_t handle, std::span<std::uint8_t> into);
 
   std::filesystem::path directory_;
   std::vector<DirectoryEntry> search_view_;

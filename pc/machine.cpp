@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include "pc/bios_keyboard.h"
+
 namespace pc {
 
 Machine::Machine(MachineOptions options)
@@ -23,18 +25,25 @@ void Machine::NoteEmptyPoll() {
   last_empty_poll_ = clock.Now();
 }
 
-std::uint16_t Machine::ReadKey() {
+std::uint16_t Machine::TakeKey(KeyCalls calls) {
   while (true) {
-    if (const auto word = PeekKey()) {
+    if (const auto word = PollKey(calls)) {
       keyboard.Pop();
       return *word;
     }
   }
 }
 
-std::optional<std::uint16_t> Machine::PeekKey() {
+std::optional<std::uint16_t> Machine::PollKey(KeyCalls calls) {
   clock.Advance(kPollCost);
-  const auto word = keyboard.Peek();
+  std::optional<std::uint16_t> word;
+  while (!word && !keyboard.Empty()) {
+    const std::uint16_t buffered = *keyboard.Peek();
+    word = calls == KeyCalls::kEnhanced ? EnhancedKeyWord(buffered) : StandardKeyWord(buffered);
+    // Thrown away, as fn 00h would after taking it, so that fn 01h never
+    // reports a key fn 00h would then drop and wait on.
+    if (!word) keyboard.Pop();
+  }
   if (word) {
     last_empty_poll_.reset();
   } else {
@@ -44,10 +53,11 @@ std::optional<std::uint16_t> Machine::PeekKey() {
 }
 
 bool Machine::TypeKey(std::uint16_t word) {
-  return keyboard.Push(word);
+  return keyboard.Push(BufferedKeyWord(word));
 }
 
 void Machine::TypeCtrlBreak() {
+  keyboard.Clear();  // the keys typed before the break are gone
   if (const InterruptVector& handler = vectors_[0x1B]) {
     const InterruptVector call = handler;  // the handler may replace the vector
     call();

@@ -44,13 +44,19 @@ class Machine {
   void Out(std::uint16_t port, std::uint8_t value) { video.Out(port, value); }
   void OutWord(std::uint16_t port, std::uint16_t value) { video.OutWord(port, value); }
 
-  // int 16h fn 00h: waits for a key and takes it.
-  std::uint16_t ReadKey();
-  // int 16h fn 01h: the next key without taking it, polled.
-  std::optional<std::uint16_t> PeekKey();
-  // A key arriving from the keyboard (int 09h); false when the buffer was full.
+  // int 16h fn 00h: waits for a key and takes it. Keystrokes only the enhanced
+  // keyboard has are dropped or come in their 84-key form (pc/bios_keyboard.h).
+  std::uint16_t ReadKey() { return TakeKey(KeyCalls::kStandard); }
+  // int 16h fn 01h: the key fn 00h would return next, without taking it,
+  // polled. A key fn 00h would drop is taken out of the buffer here.
+  std::optional<std::uint16_t> PeekKey() { return PollKey(KeyCalls::kStandard); }
+  // int 16h fn 10h: waits for a key and takes it, as the keyboard gave it.
+  std::uint16_t ReadEnhancedKey() { return TakeKey(KeyCalls::kEnhanced); }
+  // A key word from the keyboard, as fn 10h returns it, buffered by int 09h;
+  // false when the buffer was full.
   bool TypeKey(std::uint16_t word);
-  // Ctrl-Break: int 09h calls the 1Bh vector and stores the word 0000h.
+  // Ctrl-Break: int 09h empties the buffer, calls the 1Bh vector and stores
+  // the word 0000h.
   void TypeCtrlBreak();
 
   // The BIOS tick counter at 0040:006C, polled.
@@ -79,6 +85,10 @@ class Machine {
   Heap heap;
 
  private:
+  // The read functions of the old keyboard (00h, 01h) or of the enhanced one (10h, 11h).
+  enum class KeyCalls { kStandard, kEnhanced };
+  std::uint16_t TakeKey(KeyCalls calls);
+  std::optional<std::uint16_t> PollKey(KeyCalls calls);
   void FrameEdge();
   void NoteEmptyPoll();
 

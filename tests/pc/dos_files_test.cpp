@@ -146,6 +146,51 @@ TEST(DosFiles, SeekFromTheEndAndReadInPieces) {
   EXPECT_FALSE(dos.Read(*handle, one));
 }
 
+// Single bytes come from the sector buffer without a host read; they and
+// larger reads share one position, a seek or a close empties the buffer, and
+// a slot opened again never hands out the bytes its last file left there.
+TEST(DosFiles, ByteReadsAndLargerReadsShareOnePosition) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 10'000; ++i) content += static_cast<char>('a' + i % 26);
+  dir.Write("BIG.DAT", content);
+  dir.Write("OTHER.DAT", "xyz");
+  pc::DosFiles dos(dir.path());
+  const auto handle = dos.Open("BIG.DAT");
+  ASSERT_TRUE(handle);
+  std::array<std::uint8_t, 1> one{};
+  std::string read_back;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(dos.Read(*handle, one), 1u);
+    read_back += static_cast<char>(one[0]);
+  }
+  std::array<std::uint8_t, 100> block{};
+  ASSERT_EQ(dos.Read(*handle, block), 100u);
+  read_back.append(block.begin(), block.end());
+  ASSERT_EQ(dos.Read(*handle, one), 1u);
+  read_back += static_cast<char>(one[0]);
+  EXPECT_EQ(read_back, content.substr(0, 106));
+
+  EXPECT_EQ(dos.SeekFromEnd(*handle, -3), 9'997u);
+  ASSERT_EQ(dos.Read(*handle, one), 1u);
+  EXPECT_EQ(one[0], content[9'997]);
+
+  // Closed with bytes still buffered: nothing more comes through the handle.
+  EXPECT_EQ(dos.SeekFromEnd(*handle, -10'000), 0u);
+  ASSERT_EQ(dos.Read(*handle, one), 1u);
+  EXPECT_TRUE(dos.Close(*handle));
+  EXPECT_FALSE(dos.Read(*handle, one));
+  const auto other = dos.Open("OTHER.DAT");
+  ASSERT_EQ(other, handle);  // the same slot
+  ASSERT_EQ(dos.Read(*other, one), 1u);
+  EXPECT_EQ(one[0], 'x');
+  dos.Close(*other);
+
+  for (const std::uint16_t never_opened : std::array<std::uint16_t, 6>{0, 4, 6, 19, 20, 0xFFFF}) {
+    EXPECT_FALSE(dos.Read(never_opened, one)) << never_opened;
+  }
+}
+
 TEST(DosFiles, AFileGoneAfterListingFailsToOpen) {
   TempDir dir;
   dir.Write("GONE.ANS", "x");

@@ -227,6 +227,29 @@ TEST(BrevanShowTest, AnExtendedKeyEndsTheShowAndLaterKeysReachThePrompt) {
   EXPECT_EQ(keyboard.Pop(), pc::key_word::ForCharacter('b'));
 }
 
+// Keys only the enhanced keyboard has never reach the show: the BIOS's old
+// read functions drop them, and the picture waits on for a key.
+TEST(BrevanShowTest, KeysOnlyTheEnhancedKeyboardHasDoNotEndThePicture) {
+  const auto alt_bracket_first = [](pc::Machine& pc) {
+    pc.TypeKey(0x1B00);  // Alt+]
+    show::RunShow(pc);
+  };
+  const std::pair<pc::Program, const char*> runs[] = {
+      {show::RunShow, "F11 wait:6000"},
+      {show::RunShow, "wait:4000 F12 wait:2000"},
+      {alt_bracket_first, "wait:6000"},
+  };
+  for (const auto& [program, keys] : runs) {
+    SCOPED_TRACE(keys);
+    const auto run = testing_support::RunHeadless(program, keys);
+    EXPECT_EQ(run.exit_code, host::kScriptRanOut);
+    const pc::Machine& pc = *run.machine;
+    EXPECT_EQ(pc.video.Mode(), pc::VideoMode::kGraphics320x200);
+    EXPECT_TRUE(ShowsPicture(pc));
+    EXPECT_EQ(pc.video.DacEntries(), show::PicturePalette);
+  }
+}
+
 TEST(BrevanShowTest, CtrlBreakEndsAfterTheFadeInWithThePictureUp) {
   struct Case {
     const char* keys;

@@ -57,6 +57,27 @@ TEST(KelvixList, EmptyDirectoryHelpAndEscapeWork) {
   EXPECT_EQ(testing_support::ReadFile(back), FirstListText(dir));
 }
 
+// Keys only the enhanced keyboard has never reach the list: the BIOS's old
+// read functions drop them. Alt+] (1B00h) would otherwise be read as 0 and
+// then 1Bh, Escape's code, and end the program.
+TEST(KelvixList, KeysOnlyTheEnhancedKeyboardHasAreNeverRead) {
+  TempDir dir;
+  WriteNumbered(dir, "F", "ANS", 3);
+  const std::string after_down = PageText(*RunKelvix(dir, "Down").machine);
+  const std::pair<const char*, std::uint16_t> keys[] = {
+      {"Alt+]", 0x1B00}, {"F11", 0x8500}, {"Alt+Up", 0x9800}, {"Alt+Esc", 0x0100}};
+  for (const auto& [name, word] : keys) {
+    const auto typing_first = [word](pc::Machine& pc) {
+      pc.TypeKey(word);
+      viewer::RunViewer(pc);
+    };
+    const auto run =
+        testing_support::RunHeadless(typing_first, "Down", {.current_directory = dir.path()});
+    EXPECT_EQ(run.exit_code, host::kScriptRanOut) << name;
+    EXPECT_EQ(PageText(*run.machine), after_down) << name;
+  }
+}
+
 struct FewCase {
   int files;
   int downs;
@@ -192,6 +213,22 @@ TEST(KelvixView, EnterShowsTheFileAndEscapeRestoresTheList) {
   // Only the page comes back: the Escape that left the view did not end the list.
   EXPECT_EQ(PageText(*run.machine), PageText(*RunKelvix(dir, "Down").machine));
   EXPECT_EQ(BarRow(*run.machine), 14);
+}
+
+// Ctrl-Break empties the BIOS buffer: a Down queued while PgDn scrolls is
+// gone with it.
+TEST(KelvixView, CtrlBreakDropsTheKeysTypedBeforeIt) {
+  TempDir dir;
+  std::string lines;
+  for (int n = 1; n <= 100; ++n) lines += "row " + std::to_string(n) + "\r\n";
+  dir.Write("LONG.ANS", lines);
+  const auto top_row = [&dir](const char* keys) {
+    const auto run = RunKelvix(dir, keys);
+    EXPECT_EQ(run.exit_code, host::kScriptRanOut) << keys;
+    return Cells(*run.machine, 1, 1, 6);
+  };
+  EXPECT_EQ(top_row("Enter PgDn Down wait:1000"), "row 25");
+  EXPECT_EQ(top_row("Enter PgDn Down Ctrl-Break wait:1000"), "row 24");
 }
 
 TEST(KelvixView, AfterAColouredFileScrolledRowsTakeTheArtsAttribute) {

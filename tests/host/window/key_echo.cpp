@@ -1,10 +1,11 @@
 // window_key_echo: reads BIOS key words until 'q' and prints each as four hex
 // digits on a line at exit; run with --display=window, it shows what the
-// window made of the keys a person typed. Each word also goes to standard
-// error as it is read, so a test can wait for one. With KB_ECHO_BUSY set it
-// never reads a key and never waits for one: "timer" polls the timer for
-// ever, "dos" lists the current directory for ever (DOS calls that take no
-// machine time, so no frame edge ever comes).
+// window made of the keys a person typed (int 16h fn 10h returns every word
+// as the keyboard gave it, F11 too). Each word also goes to standard error as
+// it is read, so a test can wait for one. With KB_ECHO_BUSY set it never
+// reads a key and never waits for one: "timer" polls the timer for ever,
+// "dos" lists the current directory for ever (DOS calls that take no machine
+// time, so no frame edge ever comes).
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -18,7 +19,7 @@ namespace {
 void EchoKeyWords(pc::Machine& machine) {
   constexpr std::uint16_t kQuit = 0x1071;  // 'q'
   while (true) {
-    const std::uint16_t word = machine.ReadKey();
+    const std::uint16_t word = machine.ReadEnhancedKey();
     char line[8];
     std::snprintf(line, sizeof line, "%04X\n", word);
     for (const char* c = line; *c != '\0'; ++c) machine.ConsoleOut(static_cast<std::uint8_t>(*c));
