@@ -247,7 +247,7 @@ TEST(ImageEncoderTest, SixelPercentagesSpanTheDacExactly) {
   }
 }
 
-TEST(ImageEncoderTest, KittyReplacesOneImageInChunksAndDeletesIt) {
+TEST(ImageEncoderTest, KittySendsAPngInChunksPlacesItAgainAndDeletesIt) {
   ImageRenderer renderer(PixelProtocol::kKitty, false);
   std::string out;
   renderer.Draw(TestPicture(), FitOf(640, 480), false, out);
@@ -269,10 +269,13 @@ TEST(ImageEncoderTest, KittyReplacesOneImageInChunksAndDeletesIt) {
   }
   EXPECT_EQ(image.keys.at("m"), "0");
 
-  // With a guessed cell size the terminal scales it to the cells.
+  // With a guessed cell size the terminal scales it to the cells: the image
+  // kept is placed again so.
   std::string guessed;
   renderer.Draw(TestPicture(), FitOf(640, 480), true, guessed);
   const auto scaled = OnlyImage(guessed, FitOf(640, 480));
+  EXPECT_EQ(scaled.kind, ImageKind::kKittyPlace);
+  EXPECT_EQ(scaled.keys.at("i"), std::to_string(host::terminal::kKittyImageId));
   EXPECT_EQ(scaled.keys.at("c"), "64");
   EXPECT_EQ(scaled.keys.at("r"), "24");
 
@@ -281,6 +284,7 @@ TEST(ImageEncoderTest, KittyReplacesOneImageInChunksAndDeletesIt) {
   const auto removed = terminal_test::FindImages(remove);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].kind, ImageKind::kKittyDelete);
+  EXPECT_EQ(removed[0].keys.at("d"), "I") << "the image's data is not freed";
   EXPECT_EQ(removed[0].keys.at("i"), std::to_string(host::terminal::kKittyImageId));
 }
 
