@@ -2,9 +2,11 @@
 // pseudo-terminal played by this tool (Release build; wall-clock figures):
 //   latency KELVIX DIR     per key, from writing its bytes to the end of the
 //                          first frame sent after them (median and worst)
-//   cpu BREVAN COLS ROWS [WAY]  CPU time and bytes of one whole run of the show,
-//                          its picture as WAY (symbols, sixel, kitty, iterm2;
-//                          the pseudo-terminal says its cells are 10 x 20 pixels)
+//   cpu BREVAN COLS ROWS [WAY [RUNS [CELL]]]  CPU time (the median of RUNS
+//                          runs, 1 by default) and bytes of a whole run of the
+//                          show, its picture as WAY (symbols, sixel, kitty,
+//                          iterm2) in cells of CELL pixels (10x20 by default,
+//                          as the pseudo-terminal says), and the pictures sent
 //   signal KELVIX DIR KEY [MS]  from SIGTERM to exit, sent MS (300) after KEY
 //                          ("none" or "enter") while a long DOS call runs
 #include <poll.h>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/terminal/picture_count.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,12 +41,12 @@ constexpr std::string_view kProbeAnswer = "\x1b[?0u\x1b[?62;c";
 class PtyChild {
  public:
   PtyChild(const std::vector<std::string>& argv, const char* directory, int columns, int rows,
-           const char* pixels = "symbols") {
+           const char* pixels = "symbols", int cell_width = 10, int cell_height = 20) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_xpixel = static_cast<unsigned short>(columns * 10);
-    size.ws_ypixel = static_cast<unsigned short>(rows * 20);
+    size.ws_xpixel = static_cast<unsigned short>(columns * cell_width);
+    size.ws_ypixel = static_cast<unsigned short>(rows * cell_height);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       if (directory != nullptr && ::chdir(directory) != 0) ::_exit(127);
@@ -174,21 +178,32 @@ int Latency(const char* kelvix, const char* directory) {
   return 0;
 }
 
-int Cpu(const char* brevan, int columns, int rows, const char* pixels) {
-  PtyChild child({brevan}, nullptr, columns, rows, pixels);
-  const Clock::time_point start = Clock::now();
-  // The picture is up once the fades are done and nothing more is sent.
-  while (MsSince(start) < 2500) child.Pump(100);
-  child.PumpQuiet(500);
-  child.Type("x");
-  while (child.Pump(1000)) {
+int Cpu(const char* brevan, int columns, int rows, const char* pixels, int runs, int cell_width,
+        int cell_height) {
+  std::vector<double> cpu_s;
+  std::string output;
+  for (int run = 0; run < runs; ++run) {
+    PtyChild child({brevan}, nullptr, columns, rows, pixels, cell_width, cell_height);
+    const Clock::time_point start = Clock::now();
+    // The picture is up once the fades are done and nothing more is sent.
+    while (MsSince(start) < 2500) child.Pump(100);
+    child.PumpQuiet(500);
+    child.Type("x");
+    while (child.Pump(1000)) {
+    }
+    child.Wait();
+    cpu_s.push_back(
+        static_cast<double>(child.usage.ru_utime.tv_sec + child.usage.ru_stime.tv_sec) +
+        static_cast<double>(child.usage.ru_utime.tv_usec + child.usage.ru_stime.tv_usec) / 1e6);
+    output = std::move(child.output);
   }
-  child.Wait();
-  const double cpu_s =
-      static_cast<double>(child.usage.ru_utime.tv_sec + child.usage.ru_stime.tv_sec) +
-      static_cast<double>(child.usage.ru_utime.tv_usec + child.usage.ru_stime.tv_usec) / 1e6;
-  std::printf("brevan at %dx%d as %-7s: %.3f s of CPU for the whole run, %.1f MB sent\n", columns,
-              rows, pixels, cpu_s, static_cast<double>(child.output.size()) / 1e6);
+  const bench_terminal::PictureCount pictures = bench_terminal::CountPictures(output);
+  std::printf(
+      "brevan at %dx%d, cells %dx%d, as %-7s: %.3f s of CPU for the whole run (median of %d, "
+      "%.3f-%.3f), %.2f MB sent, %zu pictures sent, %zu placed again\n",
+      columns, rows, cell_width, cell_height, pixels, Median(cpu_s), runs,
+      *std::ranges::min_element(cpu_s), *std::ranges::max_element(cpu_s),
+      static_cast<double>(output.size()) / 1e6, pictures.sent, pictures.placed);
   return 0;
 }
 
@@ -221,14 +236,19 @@ int main(int argc, char** argv) {
   char program[PATH_MAX];
   if (argc > 2 && ::realpath(argv[2], program) != nullptr) argv[2] = program;
   if (mode == "latency" && argc == 4) return Latency(argv[2], argv[3]);
-  if (mode == "cpu" && (argc == 5 || argc == 6)) {
-    return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : "symbols");
+  if (mode == "cpu" && argc >= 5 && argc <= 8) {
+    const int runs = argc >= 7 ? std::max(1, std::atoi(argv[6])) : 1;
+    int cell_width = 10;
+    int cell_height = 20;
+    if (argc == 8 && std::sscanf(argv[7], "%dx%d", &cell_width, &cell_height) != 2) return 2;
+    return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc >= 6 ? argv[5] : "symbols",
+               runs, cell_width, cell_height);
   }
   if (mode == "signal" && (argc == 5 || argc == 6)) {
     return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
   }
   std::fprintf(stderr,
-               "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS [WAY] |"
+               "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS [WAY [RUNS [CELL]]] |"
                " signal KELVIX DIR none|enter [MS]\n");
   return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Release programs and prints the terminal display's figures: key
-# latency, brevan's CPU for a whole run at 80x25 and 132x43 in each way of
-# showing its picture, the picture's cost per fade level, bytes per frame,
-# CPU while idle, and how soon SIGTERM ends a long listing and a long load.
+# latency, brevan's CPU (the median of 3 runs), bytes and pictures sent for a
+# whole run at 80x25 and 132x43 in each way of showing its picture, the
+# picture's cost over a fade and a blackout, bytes per frame, CPU while idle,
+# and how soon SIGTERM ends a long listing and a long load.
 # Wall-clock figures: run on an otherwise quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -26,7 +27,7 @@ for i in $(seq 1 100); do printf '\033[1;3%dmline %d of a long file\r\n' $((i % 
 for size in "80 25" "132 43"; do
   for way in symbols sixel kitty iterm2; do
     # shellcheck disable=SC2086
-    "$figures" cpu "$brevan" $size "$way"
+    "$figures" cpu "$brevan" $size "$way" 3
   done
 done
 "$build/bench/terminal_picture_figures"

@@ -330,6 +330,7 @@ class TerminalDisplay : public Display {
       picture_.cells.assign(static_cast<std::size_t>(columns_ * rows_),
                             TermCell{U' ', black, black});
       EncodeFrame(picture_, screen_, out);
+      image_->Forget();
     }
     image_->Draw(frame_, fit, cell_guessed_, out);
     // Where the picture leaves the cursor is the terminal's business.
@@ -339,7 +340,8 @@ class TerminalDisplay : public Display {
     image_fit_ = fit;
     last_pixels_ = frame_.shown;
     last_dac_ = frame_.dac;
-    terminal_.Write(Synchronized(out));
+    // Nothing when the picture looks as it did (a fade's black levels).
+    if (!out.empty()) terminal_.Write(Synchronized(out));
   }
 
   // Kitty keeps its image until told; the other protocols' pictures go when

@@ -27,11 +27,15 @@ class ImageEncoder {
   // indices: width x height palette indices, row-major.
   virtual void Prepare(std::span<const std::uint8_t> indices, int width, int height) = 0;
   // Appends the bytes that draw the prepared picture through dac with its
-  // top-left corner at the cursor.
+  // top-left corner at the cursor. Entries of dac the picture does not use
+  // are zero.
   virtual void Encode(const pc::Dac& dac, const ImageCells& cells, std::string& out) = 0;
   // Appends the bytes that take the picture away where text drawn over it
   // does not; nothing for most protocols.
-  virtual void AppendRemove(std::string& out) const { (void)out; }
+  virtual void AppendRemove(std::string& out) { (void)out; }
+  // The screen under the picture was cleared: whatever the terminal kept of
+  // it is not counted on again.
+  virtual void Forget() {}
 };
 
 // The encoder of a protocol that draws pixels (not kSymbols).

@@ -1,11 +1,6 @@
 #include "host/terminal/kitty_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
-
-#include "host/terminal/base64.h"
 
 namespace host::terminal {
 
@@ -14,43 +9,84 @@ namespace {
 // The protocol's largest chunk of payload per escape sequence.
 constexpr std::size_t kChunkBytes = 4096;
 
+// d=I deletes an image and frees its data; d=i only takes its placement away.
+void AppendDelete(std::string& out, char what, int id) {
+  out += "\x1b_Ga=d,d=";
+  out += what;
+  out += ",q=2,i=" + std::to_string(id);
+  if (what == 'i') out += ",p=1";
+  out += "\x1b\\";
+}
+
 }  // namespace
 
 void KittyEncoder::Prepare(std::span<const std::uint8_t> indices, int width, int height) {
   width_ = width;
   height_ = height;
-  indices_.assign(indices.begin(), indices.end());
+  png_.Prepare(indices, width, height);
+  Forget();
+}
+
+void KittyEncoder::Forget() {
+  for (const Kept& kept : kept_) stale_ids_.push_back(kept.id);
+  kept_.clear();
 }
 
 void KittyEncoder::Encode(const pc::Dac& dac, const ImageCells& cells, std::string& out) {
-  std::array<std::uint8_t, pc::kDacBytes> rgb8{};
-  for (std::size_t i = 0; i < rgb8.size(); ++i) rgb8[i] = pc::DacTo8Bit(dac[i]);
-  rgb_.resize(indices_.size() * 3);
-  std::uint8_t* into = rgb_.data();
-  for (const std::uint8_t index : indices_) {
-    const std::uint8_t* colour = &rgb8[index * 3u];
-    *into++ = colour[0];
-    *into++ = colour[1];
-    *into++ = colour[2];
+  ++encodes_;
+  for (const int id : stale_ids_) {
+    AppendDelete(out, 'I', id);
+    if (id == placed_id_) placed_id_ = 0;
   }
-  // Fast compression: most of a frame's cost, and a fade sends many frames.
-  uLongf size = compressBound(static_cast<uLong>(rgb_.size()));
-  compressed_.resize(size);
-  if (compress2(compressed_.data(), &size, rgb_.data(), static_cast<uLong>(rgb_.size()),
-                Z_BEST_SPEED) != Z_OK) {
-    return;
+  stale_ids_.clear();
+  auto look = std::ranges::find_if(kept_, [&dac](const Kept& kept) { return kept.dac == dac; });
+  const bool send = look == kept_.end();
+  if (send) {
+    MakeRoom(out);
+    kept_.push_back(Kept{FreeId(), dac, 0});
+    look = kept_.end() - 1;
   }
-  payload_.clear();
-  AppendBase64(std::span(compressed_).first(size), payload_);
+  look->shown_at = encodes_;
+  if (placed_id_ != 0 && placed_id_ != look->id) AppendDelete(out, 'i', placed_id_);
+  placed_id_ = look->id;
+  AppendPlace(look->id, cells, send, dac, out);
+}
 
-  // a=T transmits and places; q=2 keeps the terminal from answering (its
-  // answers would arrive as keys); C=1 leaves the cursor where it is.
-  std::string control = "a=T,q=2,C=1,f=24,o=z,i=" + std::to_string(kKittyImageId) +
-                        ",p=1,s=" + std::to_string(width_) + ",v=" + std::to_string(height_);
+void KittyEncoder::MakeRoom(std::string& out) {
+  const std::size_t image_bytes =
+      static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  while (!kept_.empty() &&
+         (kept_.size() >= kKittyKeptImages || (kept_.size() + 1) * image_bytes > kKittyKeptBytes)) {
+    const auto oldest = std::ranges::min_element(kept_, {}, &Kept::shown_at);
+    AppendDelete(out, 'I', oldest->id);
+    if (oldest->id == placed_id_) placed_id_ = 0;
+    kept_.erase(oldest);
+  }
+}
+
+int KittyEncoder::FreeId() const {
+  int id = kKittyImageId;
+  while (std::ranges::any_of(kept_, [id](const Kept& kept) { return kept.id == id; })) ++id;
+  return id;
+}
+
+void KittyEncoder::AppendPlace(int id, const ImageCells& cells, bool send, const pc::Dac& dac,
+                               std::string& out) {
+  // a=T transmits and places, a=p places an image kept; q=2 keeps the
+  // terminal from answering (its answers would arrive as keys); C=1 leaves
+  // the cursor where it is; placement 1 of the image.
+  std::string control = send ? "a=T,f=100," : "a=p,";
+  control += "q=2,C=1,i=" + std::to_string(id) + ",p=1";
   if (cells.scale_to_cells) {
     control += ",c=" + std::to_string(cells.columns) + ",r=" + std::to_string(cells.rows);
   }
-  for (std::size_t at = 0; at < payload_.size() || at == 0; at += kChunkBytes) {
+  if (!send) {
+    out += "\x1b_G" + control + "\x1b\\";
+    return;
+  }
+  payload_.clear();
+  png_.AppendBase64(dac, payload_);
+  for (std::size_t at = 0; at < payload_.size(); at += kChunkBytes) {
     const bool last = at + kChunkBytes >= payload_.size();
     out += "\x1b_G";
     if (at == 0) {
@@ -63,8 +99,11 @@ void KittyEncoder::Encode(const pc::Dac& dac, const ImageCells& cells, std::stri
   }
 }
 
-void KittyEncoder::AppendRemove(std::string& out) const {
-  out += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(kKittyImageId) + "\x1b\\";
+void KittyEncoder::AppendRemove(std::string& out) {
+  Forget();
+  for (const int id : stale_ids_) AppendDelete(out, 'I', id);
+  stale_ids_.clear();
+  placed_id_ = 0;
 }
 
 }  // namespace host::terminal

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/display.h"
 #include "host/key_script.h"
 #include "host/rasteriser.h"
 #include "host/terminal/display.h"
@@ -292,7 +293,6 @@ host::terminal::TerminalLook PixelLook(host::terminal::PixelProtocol protocol) {
 
 struct PictureRun {
   int status = -1;
-  std::string frame_log;
   std::vector<terminal_test::ImageSequence> images;
   std::vector<double> image_ms;  // the wall time each image was written at
 };
@@ -315,45 +315,89 @@ PictureRun RunShowWithPixels(ScriptedTerminal& terminal, host::terminal::PixelPr
   terminal.TypeAt(8000, "x");
   std::string error;
   const auto script = host::ParseKeyScript("wait:7000 snap:" + png.string(), error);
-  std::ostringstream log;
-  host::FrameLog frame_log(log);
   testing_support::TempDir dir;
   pc::Machine machine(pc::MachineOptions{.current_directory = dir.path()});
   const auto display =
-      host::terminal::MakeDisplayOn(terminal, PixelLook(protocol), *script, &frame_log);
+      host::terminal::MakeDisplayOn(terminal, PixelLook(protocol), *script, nullptr);
   run.status = host::RunOnDisplay(machine, *display, show::RunShow);
-  run.frame_log = log.str();
   run.images = terminal_test::FindImages(terminal.Output());
   EXPECT_FALSE(terminal.IsOpen());
   return run;
 }
 
+// The largest difference of a component between the picture and the frame
+// scaled to its size, each of its pixels the frame's pixel under its centre.
+int WorstDifference(const terminal_test::DecodedImage& image, const host::RgbFrame& frame) {
+  int worst = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const int fy = (2 * y + 1) * frame.height / (2 * image.height);
+    for (int x = 0; x < image.width; ++x) {
+      const int fx = (2 * x + 1) * frame.width / (2 * image.width);
+      for (int c = 0; c < 3; ++c) {
+        worst = std::max(
+            worst, std::abs(image.rgb[static_cast<std::size_t>((y * image.width + x) * 3 + c)] -
+                            frame.rgb[static_cast<std::size_t>((fy * frame.width + fx) * 3 + c)]));
+      }
+    }
+  }
+  return worst;
+}
+
+// The picture on screen when the key came: the last one drawn before it,
+// kitty's placements shown from the images kept.
+std::optional<terminal_test::DecodedImage> PictureAtRest(const PictureRun& run) {
+  const auto before_key = std::ranges::find_if(run.image_ms, [](double ms) { return ms >= 8000; });
+  const auto drawn_before = static_cast<std::size_t>(before_key - run.image_ms.begin());
+  terminal_test::PictureScreen screen;
+  std::size_t drawn = 0;
+  for (const auto& sequence : run.images) {
+    auto image = screen.Show(sequence);
+    if (sequence.kind != terminal_test::ImageKind::kKittyDelete && ++drawn == drawn_before) {
+      return image;
+    }
+  }
+  return std::nullopt;
+}
+
 // The picture as the snapshot of the same moment shows it, within tolerance.
-void ExpectShowsSnapshot(const terminal_test::ImageSequence& sequence,
+void ExpectShowsSnapshot(const std::optional<terminal_test::DecodedImage>& image,
                          const std::filesystem::path& png, int tolerance) {
-  const auto image = terminal_test::Decode(sequence);
   const auto frame = testing_support::ReadPng(png);
   ASSERT_TRUE(image && frame);
   ASSERT_EQ(image->width, 640);
   ASSERT_EQ(image->height, 480);
-  int worst = 0;
-  for (int y = 0; y < image->height; ++y) {
-    const int fy = (2 * y + 1) * frame->height / (2 * image->height);
-    for (int x = 0; x < image->width; ++x) {
-      const int fx = x / 2;
-      for (int c = 0; c < 3; ++c) {
-        worst = std::max(worst,
-                         std::abs(image->rgb[static_cast<std::size_t>((y * 640 + x) * 3 + c)] -
-                                  frame->rgb[static_cast<std::size_t>((fy * 320 + fx) * 3 + c)]));
-      }
-    }
-  }
-  EXPECT_LE(worst, tolerance);
+  EXPECT_LE(WorstDifference(*image, host::RgbFrame{frame->width, frame->height, frame->rgb}),
+            tolerance);
 }
 
-// Every picture frame the machine showed is drawn, each fade level once; the
+// What brevan showed in mode 13h, a picture for each frame that looked
+// different from the one before, as the VGA drew it: the headless machine,
+// the key typed once the picture is up.
+class PictureRecorder : public host::Display {
+ public:
+  PictureRecorder() : host::Display(host::KeyScript{}) {}
+  void OnFrame(pc::Machine& machine) override {
+    host::SampleVideo(machine, frame_);
+    if (frame_.IsText()) return;
+    host::RgbFrame picture = host::Rasterise(frame_);
+    if (pictures.empty() || picture.rgb != pictures.back().rgb) {
+      pictures.push_back(std::move(picture));
+    }
+  }
+  void OnIdle(pc::Machine& machine) override {
+    if (machine.keyboard.Empty()) machine.TypeKey('x');
+  }
+  std::vector<host::RgbFrame> pictures;
+};
+
+// Every picture the machine showed is drawn once, in order, and nothing
+// that looks as the picture before it (the blackout's black frames); the
 // picture at rest is the snapshot's; the text frame after it takes it away.
-TEST(TerminalDisplayPixelsTest, EveryFadeLevelDrawnAndTheTextFrameRemovesThePicture) {
+TEST(TerminalDisplayPixelsTest, EachPictureShownDrawnOnceAndTheTextFrameRemovesIt) {
+  PictureRecorder recorder;
+  pc::Machine recorded;
+  ASSERT_EQ(host::RunOnDisplay(recorded, recorder, show::RunShow), 0);
+  ASSERT_GT(recorder.pictures.size(), 100u);
   for (const auto protocol :
        {host::terminal::PixelProtocol::kSixel, host::terminal::PixelProtocol::kKitty,
         host::terminal::PixelProtocol::kIterm2}) {
@@ -363,29 +407,32 @@ TEST(TerminalDisplayPixelsTest, EveryFadeLevelDrawnAndTheTextFrameRemovesThePict
     const PictureRun run = RunShowWithPixels(terminal, protocol, out.path() / "picture.png");
     ASSERT_EQ(run.status, 0);
     std::vector<std::size_t> drawn;
+    terminal_test::PictureScreen screen;
+    std::size_t sent = 0;
     for (std::size_t i = 0; i < run.images.size(); ++i) {
-      if (run.images[i].kind != terminal_test::ImageKind::kKittyDelete) drawn.push_back(i);
+      const auto image = screen.Show(run.images[i]);
+      if (run.images[i].kind == terminal_test::ImageKind::kKittyDelete) continue;
+      sent += run.images[i].kind == terminal_test::ImageKind::kKittyPlace ? 0 : 1;
+      ASSERT_TRUE(image.has_value()) << "picture " << drawn.size() << " shows nothing";
+      ASSERT_LT(drawn.size(), recorder.pictures.size()) << "more pictures than the machine showed";
+      // The first picture out of step says where; the rest would follow it.
+      ASSERT_LE(WorstDifference(*image, recorder.pictures[drawn.size()]),
+                protocol == host::terminal::PixelProtocol::kSixel ? 2 : 0)
+          << "picture " << drawn.size();
+      drawn.push_back(i);
     }
-    // The frame log has a line for each mode 13h frame that changed.
-    std::size_t picture_frames = 0;
-    for (std::size_t at = run.frame_log.find("\"mode\": 19"); at != std::string::npos;
-         at = run.frame_log.find("\"mode\": 19", at + 1)) {
-      ++picture_frames;
+    EXPECT_EQ(drawn.size(), recorder.pictures.size());
+    // Kitty places a level shown before instead of sending it again.
+    if (protocol == host::terminal::PixelProtocol::kKitty) {
+      EXPECT_LT(sent, drawn.size());
     }
-    EXPECT_GT(picture_frames, 100u);
-    EXPECT_EQ(drawn.size(), picture_frames);
 
     // The last picture before the key is the one at rest.
-    const auto before_key =
-        std::ranges::find_if(run.image_ms, [](double ms) { return ms >= 8000; });
-    ASSERT_NE(before_key, run.image_ms.begin());
-    const std::size_t at_rest =
-        drawn[static_cast<std::size_t>(before_key - run.image_ms.begin()) - 1];
-    ExpectShowsSnapshot(run.images[at_rest], out.path() / "picture.png",
+    ExpectShowsSnapshot(PictureAtRest(run), out.path() / "picture.png",
                         protocol == host::terminal::PixelProtocol::kSixel ? 2 : 0);
 
-    // After the last picture: kitty deletes it, and the screen is cleared
-    // before the end screen is drawn.
+    // After the last picture: kitty deletes every image it kept, and the
+    // screen is cleared before the end screen is drawn.
     const std::string& output = terminal.Output();
     const std::size_t last_end = run.images[drawn.back()].end;
     const std::size_t clear = output.find("\x1b[2J", last_end);
@@ -393,6 +440,7 @@ TEST(TerminalDisplayPixelsTest, EveryFadeLevelDrawnAndTheTextFrameRemovesThePict
     if (protocol == host::terminal::PixelProtocol::kKitty) {
       ASSERT_EQ(run.images.back().kind, terminal_test::ImageKind::kKittyDelete);
       EXPECT_LT(run.images.back().at, clear);
+      EXPECT_EQ(screen.KeptImages(), 0u);
     }
     EXPECT_TRUE(Shows(terminal.Rows(), "thanks for watching"))
         << testing::PrintToString(terminal.Rows());
@@ -416,16 +464,7 @@ TEST(TerminalDisplayPixelsTest, ASlowTerminalGetsTheLatestLevelAndTheRunKeepsTim
   // The run ends when it would have: within one picture's cost of the fast one.
   EXPECT_LE(slow.NowMs(), fast.NowMs() + 4 * kFrameMs);
   // And the picture at rest is still the whole picture.
-  const auto before_key =
-      std::ranges::find_if(skipped.image_ms, [](double ms) { return ms >= 8000; });
-  ASSERT_NE(before_key, skipped.image_ms.begin());
-  std::size_t drawn = 0;
-  for (const auto& image : skipped.images) {
-    if (image.kind == terminal_test::ImageKind::kKittyDelete) continue;
-    if (++drawn == static_cast<std::size_t>(before_key - skipped.image_ms.begin())) {
-      ExpectShowsSnapshot(image, out.path() / "slow.png", 0);
-    }
-  }
+  ExpectShowsSnapshot(PictureAtRest(skipped), out.path() / "slow.png", 0);
 }
 
 // A run that ends while the picture is up (brevan's Ctrl-C) takes the
@@ -451,6 +490,10 @@ TEST(TerminalDisplayPixelsTest, ARunEndingOnThePictureTakesItDown) {
     EXPECT_NE(output.find("\x1b[2J", last_drawn->end), std::string::npos);
     if (protocol == host::terminal::PixelProtocol::kKitty) {
       EXPECT_EQ(images.back().kind, terminal_test::ImageKind::kKittyDelete);
+      // No image is left kept in the terminal.
+      terminal_test::PictureScreen screen;
+      for (const auto& image : images) screen.Show(image);
+      EXPECT_EQ(screen.KeptImages(), 0u);
     }
   }
 }

@@ -1,9 +1,7 @@
 #include "tests/host/terminal/image_decoder.h"
 
 #include <sixel/sixel.h>
-#include <zlib.h>
 
-#include <cstdlib>
 #include <span>
 #include <utility>
 
@@ -57,20 +55,25 @@ std::optional<DecodedImage> DecodeSixel(const std::string& bytes) {
   return image;
 }
 
-std::optional<DecodedImage> DecodeKitty(const ImageSequence& sequence) {
-  const auto compressed = DecodeBase64(sequence.bytes);
-  if (!compressed) return std::nullopt;
+std::optional<DecodedImage> DecodePngBytes(std::string_view png) {
+  auto picture = testing_support::DecodePng(
+      std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+  if (!picture) return std::nullopt;
   DecodedImage image;
-  image.keys = sequence.keys;
-  image.width = std::atoi(sequence.keys.count("s") ? sequence.keys.at("s").c_str() : "0");
-  image.height = std::atoi(sequence.keys.count("v") ? sequence.keys.at("v").c_str() : "0");
-  image.rgb.resize(static_cast<std::size_t>(image.width * image.height) * 3);
-  uLongf size = static_cast<uLongf>(image.rgb.size());
-  if (uncompress(image.rgb.data(), &size, reinterpret_cast<const Bytef*>(compressed->data()),
-                 static_cast<uLong>(compressed->size())) != Z_OK ||
-      size != image.rgb.size()) {
-    return std::nullopt;
-  }
+  image.width = picture->width;
+  image.height = picture->height;
+  image.rgb = std::move(picture->rgb);
+  return image;
+}
+
+// Kitty images as this display sends them: a PNG (f=100).
+std::optional<DecodedImage> DecodeKitty(const ImageSequence& sequence) {
+  const auto format = sequence.keys.find("f");
+  if (format == sequence.keys.end() || format->second != "100") return std::nullopt;
+  const auto png = DecodeBase64(sequence.bytes);
+  if (!png) return std::nullopt;
+  auto image = DecodePngBytes(*png);
+  if (image) image->keys = sequence.keys;
   return image;
 }
 
@@ -79,15 +82,10 @@ std::optional<DecodedImage> DecodeIterm(const ImageSequence& sequence) {
   if (colon == std::string::npos) return std::nullopt;
   const auto png = DecodeBase64(std::string_view(sequence.bytes).substr(colon + 1));
   if (!png) return std::nullopt;
-  DecodedImage image;
-  image.keys = sequence.keys;
-  image.keys["decoded_size"] = std::to_string(png->size());
-  auto picture = testing_support::DecodePng(
-      std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
-  if (!picture) return std::nullopt;
-  image.width = picture->width;
-  image.height = picture->height;
-  image.rgb = std::move(picture->rgb);
+  auto image = DecodePngBytes(*png);
+  if (!image) return std::nullopt;
+  image->keys = sequence.keys;
+  image->keys["decoded_size"] = std::to_string(png->size());
   return image;
 }
 
@@ -155,7 +153,9 @@ std::vector<ImageSequence> FindImages(std::string_view stream) {
         found.back().keys["m"] = keys["m"];
         found.back().keys["chunks"] += "," + std::to_string(payload.size());
       } else {
-        const ImageKind k = keys["a"] == "d" ? ImageKind::kKittyDelete : ImageKind::kKitty;
+        const ImageKind k = keys["a"] == "d"   ? ImageKind::kKittyDelete
+                            : keys["a"] == "p" ? ImageKind::kKittyPlace
+                                               : ImageKind::kKitty;
         keys["chunks"] = std::to_string(payload.size());
         found.push_back({k, i, end + 2, std::string(payload), keys});
       }
@@ -183,10 +183,46 @@ std::optional<DecodedImage> Decode(const ImageSequence& sequence) {
       return DecodeKitty(sequence);
     case ImageKind::kIterm2:
       return DecodeIterm(sequence);
+    case ImageKind::kKittyPlace:
     case ImageKind::kKittyDelete:
       break;
   }
   return std::nullopt;
+}
+
+std::optional<DecodedImage> PictureScreen::Show(const ImageSequence& sequence) {
+  const auto id = sequence.keys.find("i");
+  const std::string name = id == sequence.keys.end() ? "" : id->second;
+  switch (sequence.kind) {
+    case ImageKind::kKitty: {
+      auto image = Decode(sequence);
+      if (image) {
+        kept_[name] = {sequence, static_cast<std::size_t>(image->width * image->height) * 4};
+      }
+      return image;
+    }
+    case ImageKind::kKittyPlace: {
+      const auto kept = kept_.find(name);
+      if (kept == kept_.end()) return std::nullopt;
+      auto image = Decode(kept->second.sequence);
+      if (image) image->keys = sequence.keys;
+      return image;
+    }
+    case ImageKind::kKittyDelete:
+      // Upper case frees the data; lower case only takes placements away.
+      if (sequence.keys.count("d") && sequence.keys.at("d") == "I") kept_.erase(name);
+      return std::nullopt;
+    case ImageKind::kSixel:
+    case ImageKind::kIterm2:
+      break;
+  }
+  return Decode(sequence);
+}
+
+std::size_t PictureScreen::KeptBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [id, kept] : kept_) bytes += kept.bytes;
+  return bytes;
 }
 
 }  // namespace terminal_test
