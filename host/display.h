@@ -19,8 +19,7 @@ namespace host {
 
 // Exit statuses of a run that the host ends, beside the program's own.
 inline constexpr int kUsageError = 2;
-inline constexpr int kCannotWrite =
-    74;  // a snapshot, recording or the frame log could not be written
+inline constexpr int kCannotWrite = 74;  // a snapshot, recording or frame log could not be written
 inline constexpr int kScriptRanOut = 124;  // the program waits for a key the script lacks
 inline constexpr int kWindowClosed = 129;  // the person closed the window, as a hangup ends a run
 
@@ -37,9 +36,9 @@ class Display : public pc::Driver {
   // After Start: the whole run's recording begins. Ends the run if it cannot.
   void StartRecording(pc::Machine& machine);
   // After the program ended: the state it left is the last frame logged and
-  // recorded and the subject of every snapshot still ahead; then the display shows it and
-  // gives back whatever it took over. A write that fails there changes
-  // exit_code to kCannotWrite.
+  // recorded and the subject of every snapshot still ahead; then the display
+  // shows it and gives back whatever it took over. A write that fails there
+  // changes exit_code to kCannotWrite.
   void Finish(pc::Machine& machine, int& exit_code);
 
   // Why the host ended the run (a file it could not write, a script used up),
