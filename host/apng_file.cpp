@@ -88,6 +88,13 @@ void ApngFile::WriteChunk(const char (&type)[5], std::span<const std::uint8_t> d
   Write(chunk_);
 }
 
+void ApngFile::WriteAnimationControl() {
+  std::vector<std::uint8_t> animation;
+  Put32(animation, frames_);
+  Put32(animation, 0);  // played for ever
+  WriteChunk("acTL", animation);
+}
+
 void ApngFile::AddFrame(std::span<const std::uint8_t> png, CanvasRegion region,
                         std::uint16_t delay_ms) {
   if (!error_.empty()) return;
@@ -98,10 +105,7 @@ void ApngFile::AddFrame(std::span<const std::uint8_t> png, CanvasRegion region,
   if (first) {
     Write(png.first(kSignatureBytes));
     Write(chunks.front().whole);  // IHDR
-    std::vector<std::uint8_t> animation;
-    Put32(animation, 0);  // the frame count, written at the end
-    Put32(animation, 0);  // played for ever
-    WriteChunk("acTL", animation);
+    WriteAnimationControl();      // no frames yet: Close writes the count
     end_.assign(chunks.back().whole.begin(), chunks.back().whole.end());
   }
   std::vector<std::uint8_t> control;
@@ -129,14 +133,11 @@ void ApngFile::AddFrame(std::span<const std::uint8_t> png, CanvasRegion region,
 bool ApngFile::Close() {
   if (file_ && error_.empty()) {
     Write(end_);
-    std::vector<std::uint8_t> animation;
-    Put32(animation, frames_);
-    Put32(animation, 0);
     errno = 0;
     if (std::fseek(file_.get(), kAnimationChunkAt, SEEK_SET) != 0) {
       Fail(std::strerror(errno));
     }
-    WriteChunk("acTL", animation);
+    WriteAnimationControl();
   }
   if (file_) {
     errno = 0;

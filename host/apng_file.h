@@ -36,6 +36,8 @@ class ApngFile {
   };
 
   void WriteChunk(const char (&type)[5], std::span<const std::uint8_t> data);
+  // acTL: the frames written so far, played for ever.
+  void WriteAnimationControl();
   void Write(std::span<const std::uint8_t> bytes);
   void Fail(std::string why);
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -74,7 +75,7 @@ bool Unfilter(std::vector<std::uint8_t>& data, std::size_t row_bytes, int height
       }
       dots[i] = static_cast<std::uint8_t>(dots[i] + add);
     }
-    std::copy(dots, dots + row_bytes, previous.begin());
+    std::memcpy(previous.data(), dots, row_bytes);
   }
   return true;
 }
@@ -86,9 +87,9 @@ struct Pending {
   std::vector<std::uint8_t> data;
 };
 
-// Decodes the frame's data and draws it over the canvas.
-bool Draw(const Apng& apng, const std::vector<std::uint8_t>& palette, const Pending& frame,
-          std::vector<std::uint8_t>& canvas, std::string& error) {
+// Decodes the frame's data and, if draw, draws it over the canvas.
+bool Decode(const Apng& apng, const std::vector<std::uint8_t>& palette, const Pending& frame,
+            bool draw, std::vector<std::uint8_t>& canvas, std::string& error) {
   const int channels = apng.colour_type == 2 ? 3 : 1;
   const std::size_t bits_per_row =
       static_cast<std::size_t>(frame.width) * channels * apng.bit_depth;
@@ -98,6 +99,7 @@ bool Draw(const Apng& apng, const std::vector<std::uint8_t>& palette, const Pend
     error = "a frame's data does not inflate to its size";
     return false;
   }
+  if (!draw) return true;
   const int bpp = std::max(1, channels * apng.bit_depth / 8);
   if (!Unfilter(raw, row_bytes, frame.height, bpp)) {
     error = "unknown filter type";
@@ -110,7 +112,7 @@ bool Draw(const Apng& apng, const std::vector<std::uint8_t>& palette, const Pend
                                             static_cast<std::size_t>(frame.x + x)) *
                                                3;
       if (channels == 3) {
-        std::copy(row + x * 3, row + x * 3 + 3, into);
+        std::memcpy(into, row + x * 3, 3);
         continue;
       }
       const int per_byte = 8 / apng.bit_depth;
@@ -120,8 +122,7 @@ bool Draw(const Apng& apng, const std::vector<std::uint8_t>& palette, const Pend
         error = "an index past the palette";
         return false;
       }
-      std::copy(palette.begin() + static_cast<long>(index * 3),
-                palette.begin() + static_cast<long>(index * 3 + 3), into);
+      std::memcpy(into, palette.data() + index * 3, 3);
     }
   }
   return true;
@@ -136,7 +137,7 @@ std::int64_t Apng::TotalMs() const {
 }
 
 std::optional<Apng> ReadApng(const std::filesystem::path& path, std::string& error,
-                             bool keep_pictures) {
+                             ApngDetail detail) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
@@ -154,9 +155,15 @@ std::optional<Apng> ReadApng(const std::filesystem::path& path, std::string& err
   Pending pending;
   const auto finish_frame = [&]() {
     if (!pending.open) return true;
-    if (!Draw(apng, palette, pending, canvas, error)) return false;
-    apng.frames.push_back({pending.x, pending.y, pending.width, pending.height, pending.delay_ms,
-                           Fnv1a(canvas), keep_pictures ? canvas : std::vector<std::uint8_t>{}});
+    if (!Decode(apng, palette, pending, detail != ApngDetail::kTimes, canvas, error)) return false;
+    ApngFrame& frame = apng.frames.emplace_back();
+    frame.x = pending.x;
+    frame.y = pending.y;
+    frame.width = pending.width;
+    frame.height = pending.height;
+    frame.delay_ms = pending.delay_ms;
+    if (detail == ApngDetail::kHashes) frame.canvas_hash = Fnv1a(canvas);
+    if (detail == ApngDetail::kPictures) frame.rgb = canvas;
     pending = Pending{};
     return true;
   };

@@ -16,8 +16,8 @@ struct ApngFrame {
   int width = 0;
   int height = 0;
   std::int64_t delay_ms = 0;
-  std::uint64_t canvas_hash = 0;  // FNV-1a of the whole canvas once drawn
-  std::vector<std::uint8_t> rgb;  // the whole canvas once drawn, 3 bytes a dot; if kept
+  std::uint64_t canvas_hash = 0;  // FNV-1a of the whole canvas once drawn; kHashes
+  std::vector<std::uint8_t> rgb;  // the whole canvas once drawn, 3 bytes a dot; kPictures
 };
 
 struct Apng {
@@ -32,11 +32,15 @@ struct Apng {
   std::int64_t TotalMs() const;
 };
 
+// How much of each frame a read keeps: the whole canvas it leaves (1.2 MB
+// a frame), a hash of it, or only its place and delay (its data inflated to
+// the size it must have, not drawn).
+enum class ApngDetail { kPictures, kHashes, kTimes };
+
 // The animation in the file; on anything malformed (a bad CRC, a sequence
 // number out of order, a frame outside the canvas, a frame count that does
-// not match), nothing and why in error. Every frame is decoded; the canvas
-// it leaves is kept if keep_pictures (1.2 MB a frame).
+// not match), nothing and why in error.
 std::optional<Apng> ReadApng(const std::filesystem::path& path, std::string& error,
-                             bool keep_pictures = true);
+                             ApngDetail detail = ApngDetail::kPictures);
 
 }  // namespace testing_support

@@ -32,9 +32,10 @@ constexpr std::uint16_t kHiddenCursor = 0x2000;
 constexpr int kCanvasWidth = 720;
 constexpr int kCanvasHeight = 540;
 
-Apng MustRead(const std::filesystem::path& path, bool keep_pictures = true) {
+Apng MustRead(const std::filesystem::path& path,
+              testing_support::ApngDetail detail = testing_support::ApngDetail::kPictures) {
   std::string error;
-  auto apng = ReadApng(path, error, keep_pictures);
+  auto apng = ReadApng(path, error, detail);
   EXPECT_TRUE(apng) << path << ": " << error;
   return apng.value_or(Apng{});
 }
@@ -208,7 +209,7 @@ TEST(Recording, DelaysCarryTheRemainderSoTimeNeverDrifts) {
   std::istringstream lines(run.frames);
   for (std::string line; std::getline(lines, line);)
     logged_ms.push_back(std::stoll(line.substr(6)));
-  const Apng apng = MustRead(recording, false);
+  const Apng apng = MustRead(recording, testing_support::ApngDetail::kTimes);
   const auto starts = FrameStarts(apng);
   ASSERT_EQ(starts.size(), logged_ms.size());
   ASSERT_GE(starts.size(), 120u);

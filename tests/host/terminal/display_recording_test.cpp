@@ -1,6 +1,6 @@
 // The terminal display records through the display's base: a terminal too
-// slow for the fade skips levels on screen, never in the recording, which
-// holds every picture the headless display records for the same run.
+// slow for a roll shows a fraction of its frames, yet the recording holds
+// every picture the headless display records for the same run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/headless.h"
-#include "host/key_script.h"
 #include "host/terminal/display.h"
+#include "kit/console.h"
+#include "kit/vga.h"
 #include "pc/machine.h"
-#include "show/show.h"
 #include "tests/host/apng_reader.h"
 #include "tests/host/terminal/scripted_terminal.h"
 #include "tests/support/program_run.h"
@@ -22,7 +22,23 @@ namespace {
 using terminal_test::ScriptedTerminal;
 
 constexpr double kFrameMs = 1e6 / 70086;
-constexpr const char* kKeys = "wait:5000 Enter";
+
+// The page moves a cell at every frame for 60 frames: a picture a frame.
+void RollThePage(pc::Machine& m) {
+  kit::Console console(m);
+  console.InitConsole();
+  kit::SetCursorShape(m, 0x2000);  // hidden
+  console.SetForeground(14);
+  for (int row = 1; row <= 25; row += 3) {
+    console.MoveCursor(row, row);
+    console.WriteText("rolling");
+  }
+  for (std::uint16_t start = 1; start <= 60; ++start) {
+    kit::WaitRetrace(m);
+    kit::SetDisplayStart(m, start);
+  }
+  console.WaitMs(100);
+}
 
 // The pictures of the recording in order, and its length.
 struct Pictures {
@@ -32,7 +48,7 @@ struct Pictures {
 
 Pictures Read(const std::filesystem::path& path) {
   std::string error;
-  const auto apng = testing_support::ReadApng(path, error, false);
+  const auto apng = testing_support::ReadApng(path, error, testing_support::ApngDetail::kHashes);
   EXPECT_TRUE(apng) << error;
   Pictures pictures;
   if (!apng) return pictures;
@@ -43,14 +59,10 @@ Pictures Read(const std::filesystem::path& path) {
 
 TEST(TerminalDisplayRecording, ASlowTerminalSkipsFramesTheRecordingKeeps) {
   testing_support::TempDir dir;
-  std::string error;
-  const auto script = host::ParseKeyScript(kKeys, error);
-  ASSERT_TRUE(script) << error;
-
-  host::HeadlessDisplay headless(*script);
+  host::HeadlessDisplay headless(host::KeyScript{});
   headless.RecordWholeRun(dir.path() / "headless.png");
-  pc::Machine headless_machine(pc::MachineOptions{.current_directory = dir.path()});
-  ASSERT_EQ(host::RunOnDisplay(headless_machine, headless, show::RunShow), 0);
+  pc::Machine headless_machine;
+  ASSERT_EQ(host::RunOnDisplay(headless_machine, headless, RollThePage), 0);
 
   ScriptedTerminal terminal(80, 25);
   int writes = 0;
@@ -60,14 +72,15 @@ TEST(TerminalDisplayRecording, ASlowTerminalSkipsFramesTheRecordingKeeps) {
     ++writes;
     terminal.Advance(3 * kFrameMs);
   };
-  pc::Machine machine(pc::MachineOptions{.current_directory = dir.path()});
-  const auto display = host::terminal::MakeDisplayOn(terminal, {}, *script, nullptr);
+  pc::Machine machine;
+  const auto display = host::terminal::MakeDisplayOn(terminal, {}, host::KeyScript{}, nullptr);
   display->RecordWholeRun(dir.path() / "terminal.png");
-  ASSERT_EQ(host::RunOnDisplay(machine, *display, show::RunShow), 0);
+  ASSERT_EQ(host::RunOnDisplay(machine, *display, RollThePage), 0);
 
   const Pictures all = Read(dir.path() / "headless.png");
   const Pictures recorded = Read(dir.path() / "terminal.png");
-  EXPECT_LT(writes, static_cast<int>(all.hashes.size()));
+  EXPECT_GT(all.hashes.size(), 60u);
+  EXPECT_LT(writes, 30);
   EXPECT_EQ(recorded.hashes.size(), all.hashes.size());
   const auto [mine, theirs] = std::ranges::mismatch(recorded.hashes, all.hashes);
   EXPECT_TRUE(mine == recorded.hashes.end() && theirs == all.hashes.end())

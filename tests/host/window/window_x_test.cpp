@@ -248,26 +248,26 @@ TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
   EXPECT_NE(run.output.find("i know it sucks, so blow me"), std::string::npos) << run.output;
 }
 
-// The window records through the display's base: kelvix's way out recorded
-// in the window (which shows fewer frames when it falls behind) has every
-// picture the headless display records. The last, the page left with the
-// cursor, is left out: its blink phase depends on when the paced run ended.
+// The window records through the display's base: brevan's fade in, ended
+// by a Ctrl-Break typed during it (the show sees it when it next looks at
+// the keyboard), records the same pictures in the window as headless.
 TEST_F(WindowInX, ARecordingHoldsEveryPictureOfTheRun) {
   std::vector<std::vector<std::uint64_t>> pictures;
   for (const char* display : {"--display=window", "--display=headless"}) {
     SCOPED_TRACE(display);
     const auto recording = out_.path() / "run.png";
-    ChildProcess program(Program(KB_KELVIX_PATH, out_.path(),
-                                 {display, "--keys", "Esc", "--record", recording.string()}));
-    ASSERT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0) << Stderr();
+    ChildProcess program(
+        Program(KB_BREVAN_PATH, out_.path(),
+                {display, "--keys", "wait:1700 Ctrl-Break", "--record", recording.string()}));
+    ASSERT_EQ(ExitStatus(program.Wait(kXHangGuard)), 255) << Stderr();
     std::string error;
-    const auto apng = testing_support::ReadApng(recording, error, false);
+    const auto apng =
+        testing_support::ReadApng(recording, error, testing_support::ApngDetail::kHashes);
     ASSERT_TRUE(apng) << error;
     pictures.emplace_back();
     for (const auto& frame : apng->frames) pictures.back().push_back(frame.canvas_hash);
-    if (!pictures.back().empty()) pictures.back().pop_back();
   }
-  EXPECT_GT(pictures[1].size(), 300u);  // the roll and the wipe, a picture a frame
+  EXPECT_GE(pictures[1].size(), 10u);  // a blank page, then a level of the fade a frame
   EXPECT_TRUE(pictures[0] == pictures[1])
       << pictures[0].size() << " pictures in the window's, " << pictures[1].size() << " headless";
 }
