@@ -1,6 +1,7 @@
 // Arbitrary --keys text through the key-script parser. A script that parses
 // is a timeline in order, each key 100 ms after the moment it is typed at, and
-// writing it back out (key names, waits, snapshots) parses to the same script.
+// writing it back out (key names, waits, snapshots, recordings) parses to the
+// same script.
 // One that does not names a token the text holds.
 #include <algorithm>
 #include <cstddef>
@@ -100,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(event.path.ends_with(".bin") || event.path.ends_with(".txt") ||
               event.path.ends_with(".json") || event.path.ends_with(".png"));
         written += "snap:" + event.path + " ";
+        break;
+      case ScriptEvent::Kind::kRecord:
+        Check(event.path.ends_with(".png"));
+        written += "rec:" + event.path + " ";
+        break;
+      case ScriptEvent::Kind::kStopRecording:
+        written += "rec:stop ";
         break;
     }
   }

@@ -58,6 +58,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
       options.frames_path = *frames;
     } else if (missing) {
       return needs_value();
+    } else if (const auto record = value("--record")) {
+      if (!record->ends_with(".png") || record->size() == 4 || record->ends_with("/.png")) {
+        error = "--record needs a file name ending in .png, not '" + *record + "'";
+        return std::nullopt;
+      }
+      options.record_path = *record;
+    } else if (missing) {
+      return needs_value();
     } else if (const auto pixels = value("--pixels")) {
       if (!terminal::ParsePixelRequest(*pixels)) {
         error = "unknown --pixels '" + *pixels + "' (auto, symbols, sixel, kitty or iterm2)";
@@ -77,7 +85,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
 std::string Help(const ProgramInfo& info) {
   std::string help = "usage: " + std::string(info.name) +
                      " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
-                     "       [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
+                     "       [--record FILE.png] [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
   help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
   help +=
       "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit 130)\n"
@@ -89,8 +97,14 @@ std::string Help(const ProgramInfo& info) {
       "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
       "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
       "              character), each typed then 100 ms, wait:MS,\n"
-      "              snap:PATH(.bin .txt .json .png)\n"
+      "              snap:PATH(.bin .txt .json .png), rec:PATH.png starts a\n"
+      "              recording, rec:stop ends it\n"
       "  --frames    write a JSON line for every frame shown that changed\n"
+      "  --record    record the whole run as an animated PNG: every frame the VGA\n"
+      "              showed that changed, held for its time, both modes on one\n"
+      "              720x540 (4:3) canvas: text dot for dot across and each\n"
+      "              scan line 1 or 2 rows down, 320x200 each pixel 2-3 dots\n"
+      "              wide and high; no dot is blended, so edges stay hard\n"
       "  --pixels    how the terminal shows 320x200 graphics: auto (the default: real\n"
       "              pixels where the terminal answers that it has kitty graphics or\n"
       "              sixel, or is iTerm2; block symbols elsewhere, and inside tmux or\n"
@@ -104,7 +118,8 @@ std::string Help(const ProgramInfo& info) {
       "\nexit status:\n" +
       std::string(info.statuses) +
       "  2      bad command line, or no terminal that can show the program\n"
-      "  74     a snapshot or the frame log could not be written (one line says which)\n"
+      "  74     a snapshot, a recording or the frame log could not be written (one\n"
+      "         line says which)\n"
       "  124    the key script ran out while the program waited for a key\n"
       "  129    the window was closed\n"
       "  130    Ctrl-C three times, or SIGINT\n"
@@ -175,6 +190,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
       return kUsageError;
     }
   }
+  if (options->record_path) display->RecordWholeRun(*options->record_path);
 
   pc::Machine machine;
   const int code = RunOnDisplay(machine, *display, program);

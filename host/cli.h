@@ -23,7 +23,8 @@ struct Options {
   DisplayKind display = DisplayKind::kDefault;
   std::optional<std::string> keys;
   std::optional<std::string> frames_path;
-  std::optional<std::string> pixels;  // the terminal's way with mode 13h, checked
+  std::optional<std::string> record_path;  // ends in .png
+  std::optional<std::string> pixels;       // the terminal's way with mode 13h, checked
   bool help = false;
   bool version = false;
 };

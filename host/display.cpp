@@ -5,13 +5,22 @@ namespace host {
 void Display::PlayDue(pc::Machine& machine) {
   player_.PlayDue(machine);
   if (!player_.SnapshotError().empty()) EndRun(machine, kCannotWrite, player_.SnapshotError());
+  if (!recorder_.Error().empty()) EndRun(machine, kCannotWrite, recorder_.Error());
+}
+
+void Display::StartRecording(pc::Machine& machine) {
+  recorder_.StartRun(SampleVideo(machine), machine.Now());
+  if (!recorder_.Error().empty()) EndRun(machine, kCannotWrite, recorder_.Error());
 }
 
 void Display::SampleFrame(pc::Machine& machine) {
   SampleVideo(machine, frame_);
-  if (frame_log_ == nullptr) return;
-  frame_log_->Present(frame_);
-  if (!frame_log_->Good()) EndRun(machine, kCannotWrite, frame_log_->WriteError());
+  if (frame_log_ != nullptr) {
+    frame_log_->Present(frame_);
+    if (!frame_log_->Good()) EndRun(machine, kCannotWrite, frame_log_->WriteError());
+  }
+  recorder_.Present(frame_);
+  if (!recorder_.Error().empty()) EndRun(machine, kCannotWrite, recorder_.Error());
 }
 
 void Display::EndRun(pc::Machine& machine, int code, std::string why) {
@@ -23,10 +32,13 @@ void Display::Finish(pc::Machine& machine, int& exit_code) {
   machine.video.LatchFrame();
   SampleVideo(machine, frame_);
   if (frame_log_ != nullptr) frame_log_->Present(frame_);
-  player_.SnapRemaining(frame_);
+  player_.PlayRemaining(frame_);
+  recorder_.EndAll(machine.Now());
   if (problem_.empty()) {
     if (!player_.SnapshotError().empty()) {
       problem_ = player_.SnapshotError();
+    } else if (!recorder_.Error().empty()) {
+      problem_ = recorder_.Error();
     } else if (frame_log_ != nullptr && !frame_log_->Flush()) {
       problem_ = frame_log_->WriteError();
     }
@@ -39,6 +51,7 @@ int RunOnDisplay(pc::Machine& machine, Display& display, const pc::Program& prog
   machine.AttachDriver(&display);
   int code = pc::Run(machine, [&display, &program](pc::Machine& m) {
     display.Start(m);
+    display.StartRecording(m);
     program(m);
   });
   machine.AttachDriver(nullptr);

@@ -1,12 +1,14 @@
 // A display: shows the machine to a person or a test, feeds it keys (a
-// person's, a key script's or both), and takes the script's snapshots and the
-// frame log on the way.
+// person's, a key script's or both), and takes the script's snapshots, the
+// recordings and the frame log on the way.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "host/frame_log.h"
 #include "host/key_script.h"
+#include "host/recorder.h"
 #include "host/script_player.h"
 #include "host/video_state.h"
 #include "pc/driver.h"
@@ -17,21 +19,26 @@ namespace host {
 
 // Exit statuses of a run that the host ends, beside the program's own.
 inline constexpr int kUsageError = 2;
-inline constexpr int kCannotWrite = 74;    // a snapshot or the frame log could not be written
+inline constexpr int kCannotWrite = 74;  // a snapshot, recording or frame log could not be written
 inline constexpr int kScriptRanOut = 124;  // the program waits for a key the script lacks
 inline constexpr int kWindowClosed = 129;  // the person closed the window, as a hangup ends a run
 
 class Display : public pc::Driver {
  public:
   explicit Display(KeyScript script, FrameLog* frame_log = nullptr)
-      : player_(std::move(script)), frame_log_(frame_log) {}
+      : player_(std::move(script), recorder_), frame_log_(frame_log) {}
+
+  // Records the whole run into path, an animated PNG.
+  void RecordWholeRun(std::filesystem::path path) { recorder_.RecordWholeRun(std::move(path)); }
 
   // Before the program's first instruction, inside the run: may end it.
   virtual void Start(pc::Machine& machine) { (void)machine; }
+  // After Start: the whole run's recording begins. Ends the run if it cannot.
+  void StartRecording(pc::Machine& machine);
   // After the program ended: the state it left is the last frame logged and
-  // the subject of every snapshot still ahead; then the display shows it and
-  // gives back whatever it took over. A write that fails there changes
-  // exit_code to kCannotWrite.
+  // recorded and the subject of every snapshot still ahead; then the display
+  // shows it and gives back whatever it took over. A write that fails there
+  // changes exit_code to kCannotWrite.
   void Finish(pc::Machine& machine, int& exit_code);
 
   // Why the host ended the run (a file it could not write, a script used up),
@@ -45,14 +52,17 @@ class Display : public pc::Driver {
     (void)exit_code;
   }
 
-  // Types the script's keys and takes its snapshots whose time has come.
+  // Plays the script's events whose time has come.
   void PlayDue(pc::Machine& machine);
-  // Samples the frame into frame_ and writes its frame log line.
+  // Samples the frame into frame_ for the frame log and the recordings.
   void SampleFrame(pc::Machine& machine);
-  bool LogsFrames() const { return frame_log_ != nullptr; }
+  // A frame log or a recording takes every frame, even those a display
+  // catching up does not show.
+  bool NeedsEveryFrame() const { return frame_log_ != nullptr || recorder_.Active(); }
   // Ends the run with status code, saying why.
   [[noreturn]] void EndRun(pc::Machine& machine, int code, std::string why);
 
+  Recorder recorder_;  // before player_, which plays the script's recording into it
   ScriptPlayer player_;
   VideoState frame_;  // the frame last sampled; reused, so no allocation per frame
 

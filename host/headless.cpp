@@ -3,8 +3,9 @@
 namespace host {
 
 void HeadlessDisplay::OnFrame(pc::Machine& machine) {
-  if (LogsFrames()) SampleFrame(machine);
+  // The script first: a recording it stops at this moment ends without this frame.
   PlayDue(machine);
+  if (NeedsEveryFrame()) SampleFrame(machine);
 }
 
 void HeadlessDisplay::OnIdle(pc::Machine& machine) {

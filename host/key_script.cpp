@@ -9,13 +9,16 @@ namespace host {
 
 namespace {
 
-// A file name with one of the snapshot forms' extensions, and something before it.
+// A file name with the extension, and something before it.
+bool HasExtension(std::string_view path, std::string_view ext) {
+  return path.ends_with(ext) && path.size() > ext.size() &&
+         path[path.size() - ext.size() - 1] != '/';
+}
+
+// A file name with one of the snapshot forms' extensions.
 bool HasSnapshotExtension(std::string_view path) {
   for (const std::string_view ext : {".bin", ".txt", ".json", ".png"}) {
-    if (path.ends_with(ext) && path.size() > ext.size() &&
-        path[path.size() - ext.size() - 1] != '/') {
-      return true;
-    }
+    if (HasExtension(path, ext)) return true;
   }
   return false;
 }
@@ -48,6 +51,7 @@ std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error) {
   KeyScript script;
   pc::Micros at{};
+  bool recording = false;
   std::size_t pos = 0;
   while (true) {
     pos = text.find_first_not_of(" \t\r\n", pos);
@@ -74,6 +78,16 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       if (!HasSnapshotExtension(path))
         return bad("a snapshot path ends in .bin, .txt, .json or .png");
       script.events.push_back({ScriptEvent::Kind::kSnap, at, 0, std::string(path)});
+    } else if (token == "rec:stop") {
+      if (!recording) return bad("no recording is running");
+      recording = false;
+      script.events.push_back({ScriptEvent::Kind::kStopRecording, at, 0, {}});
+    } else if (token.starts_with("rec:")) {
+      const std::string_view path = token.substr(4);
+      if (!HasExtension(path, ".png")) return bad("a recording's path ends in .png");
+      if (recording) return bad("a recording is running: rec:stop ends it first");
+      recording = true;
+      script.events.push_back({ScriptEvent::Kind::kRecord, at, 0, std::string(path)});
     } else if (token == "Ctrl-Break") {
       script.events.push_back({ScriptEvent::Kind::kCtrlBreak, at, 0, {}});
       at += kKeySpacing;
@@ -81,7 +95,7 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       script.events.push_back({ScriptEvent::Kind::kKey, at, *word, {}});
       at += kKeySpacing;
     } else {
-      return bad("not a key name, wait:MS or snap:PATH");
+      return bad("not a key name, wait:MS, snap:PATH, rec:PATH.png or rec:stop");
     }
   }
   script.end = at;

@@ -12,11 +12,11 @@
 namespace host {
 
 struct ScriptEvent {
-  enum class Kind { kKey, kCtrlBreak, kSnap };
+  enum class Kind { kKey, kCtrlBreak, kSnap, kRecord, kStopRecording };
   Kind kind = Kind::kKey;
   pc::Micros at{};
   std::uint16_t key_word = 0;  // kKey: scan code << 8 | ASCII
-  std::string path;            // kSnap
+  std::string path;            // kSnap, kRecord
 };
 
 // A key is typed at the timeline's moment, which then moves on this much, so
@@ -30,7 +30,8 @@ struct KeyScript {
 
 // Tokens separated by blanks: key names (Up Down Left Right PgUp PgDn Home End
 // Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break), one printable
-// character, wait:MS, snap:PATH (.bin .txt .json .png). On error, names the token.
+// character, wait:MS, snap:PATH (.bin .txt .json .png), rec:PATH.png and
+// rec:stop (one recording at a time). On error, names the token.
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error);
 
 // The key word of a key name, or nothing.

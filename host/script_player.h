@@ -1,4 +1,5 @@
-// Plays a key script into a machine as machine time reaches each event.
+// Plays a key script into a machine as machine time reaches each event:
+// types its keys, takes its snapshots, starts and stops its recording.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "host/key_script.h"
+#include "host/recorder.h"
 #include "host/video_state.h"
 #include "pc/machine.h"
 
@@ -13,12 +15,16 @@ namespace host {
 
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(KeyScript script) : script_(std::move(script)) {}
+  // recorder takes the script's recording.
+  ScriptPlayer(KeyScript script, Recorder& recorder)
+      : script_(std::move(script)), recorder_(recorder) {}
 
-  // Types the keys and takes the snapshots whose time has come.
+  // Plays the events whose time has come.
   void PlayDue(pc::Machine& machine);
-  // After the program ended: every snapshot still ahead, of the state it left.
-  void SnapRemaining(const VideoState& final_state);
+  // After the program ended: the state it left to the recordings, every
+  // snapshot still ahead of that state, the recording's start and stop at
+  // their times.
+  void PlayRemaining(const VideoState& final_state);
 
   // The time of the next event, if any is left.
   std::optional<pc::Micros> NextAt() const;
@@ -31,6 +37,7 @@ class ScriptPlayer {
   void Snap(const std::string& path, const VideoState& state);
 
   KeyScript script_;
+  Recorder& recorder_;
   std::size_t next_ = 0;
   std::string snapshot_error_;
 };

@@ -76,7 +76,7 @@ class TerminalDisplay : public Display {
     // A frame whose successor is already due on the wall is not drawn: the
     // run is catching up (after an idle sleep, or a slow terminal).
     const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
-    if (!LogsFrames() && !current) return;
+    if (!NeedsEveryFrame() && !current) return;
     SampleFrame(machine);
     if (current) Present();
   }

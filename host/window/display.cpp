@@ -149,7 +149,7 @@ class WindowDisplay : public Display {
     // A frame whose successor is already due on the wall is not shown: the
     // run is catching up (after an idle sleep, or a slow host).
     const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
-    if (!LogsFrames() && !current) return;
+    if (!NeedsEveryFrame() && !current) return;
     SampleFrame(machine);
     if (!current) return;
     pending_ = redraw_ || !SameFrame(frame_, shown_);

@@ -47,8 +47,10 @@ TEST(KeyScript, EveryNamedKey) {
 
 TEST(KeyScript, BadTokensAreNamed) {
   for (const std::string_view bad :
-       {"Escape", "F13", "F0", "F01", "wait:", "wait:-5", "wait:12x", "snap:", "snap:x.gif",
-        "snap:.txt", "snap:.json", "snap:.png", "snap:d/.png", "up", "\x01", "ÿ"}) {
+       {"Escape",      "F13",   "F0",         "F01",       "wait:",      "wait:-5",
+        "wait:12x",    "snap:", "snap:x.gif", "snap:.txt", "snap:.json", "snap:.png",
+        "snap:d/.png", "rec:",  "rec:x.gif",  "rec:.png",  "rec:d/.png", "rec:x.txt",
+        "rec:stop",    "up",    "\x01",       "ÿ"}) {
     std::string error;
     EXPECT_FALSE(host::ParseKeyScript(std::string("Up ") + std::string(bad) + " Down", error))
         << bad;
@@ -58,14 +60,39 @@ TEST(KeyScript, BadTokensAreNamed) {
   }
 }
 
+// One recording at a time: rec:PATH.png starts it at the timeline's moment,
+// rec:stop ends it, and the next may start after that.
+TEST(KeyScript, RecordingsStartAndStopOneAtATime) {
+  std::string error;
+  const auto script =
+      host::ParseKeyScript("rec:a.png Down wait:300 rec:stop rec:dir/b.png Esc", error);
+  ASSERT_TRUE(script) << error;
+  using Kind = host::ScriptEvent::Kind;
+  ASSERT_EQ(script->events.size(), 5u);
+  const Kind kinds[] = {Kind::kRecord, Kind::kKey, Kind::kStopRecording, Kind::kRecord, Kind::kKey};
+  const std::int64_t at_ms[] = {0, 0, 400, 400, 400};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(script->events[i].kind, kinds[i]) << i;
+    EXPECT_EQ(script->events[i].at, pc::MillisToMicros(at_ms[i])) << i;
+  }
+  EXPECT_EQ(script->events[0].path, "a.png");
+  EXPECT_EQ(script->events[3].path, "dir/b.png");
+
+  EXPECT_FALSE(host::ParseKeyScript("rec:a.png Down rec:b.png", error));
+  EXPECT_NE(error.find("'rec:b.png'"), std::string::npos) << error;
+  EXPECT_FALSE(host::ParseKeyScript("rec:a.png rec:stop rec:stop", error));
+  EXPECT_NE(error.find("'rec:stop'"), std::string::npos) << error;
+}
+
 TEST(CommandLine, OptionsAndTheirErrors) {
   std::string error;
-  auto options =
-      host::ParseOptions({"--display=headless", "--keys", "Esc", "--frames=f.log"}, error);
+  auto options = host::ParseOptions(
+      {"--display=headless", "--keys", "Esc", "--frames=f.log", "--record", "run.png"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->display, host::DisplayKind::kHeadless);
   EXPECT_EQ(options->keys, "Esc");
   EXPECT_EQ(options->frames_path, "f.log");
+  EXPECT_EQ(options->record_path, "run.png");
   options = host::ParseOptions({"--display", "terminal", "--version", "--pixels=sixel"}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->display, host::DisplayKind::kTerminal);
@@ -80,7 +107,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         Bad{{"file.ans"}, "'file.ans'"}, Bad{{"--keys"}, "--keys needs a value"},
         Bad{{"--display=headless", "--frames"}, "--frames needs a value"},
         Bad{{"--display"}, "--display needs a value"}, Bad{{"--pixels=png"}, "'png'"},
-        Bad{{"--pixels"}, "--pixels needs a value"}}) {
+        Bad{{"--pixels"}, "--pixels needs a value"}, Bad{{"--record"}, "--record needs a value"},
+        Bad{{"--record=run.gif"}, "'run.gif'"}, Bad{{"--record", "d/.png"}, "'d/.png'"}}) {
     EXPECT_FALSE(host::ParseOptions(bad.args, error)) << bad.named;
     EXPECT_NE(error.find(bad.named), std::string::npos) << error;
   }
@@ -94,7 +122,8 @@ TEST(CommandLine, HelpNamesTheKeysAndEveryExitStatus) {
       {"prog", "does things", "  F9  the keys line\n", "  7      the program's own status\n"});
   for (const char* part :
        {"usage: prog", "F9  the keys line", "Ctrl-C three times", "  7      the program's own",
-        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24", "--pixels", "KB_PIXELS"}) {
+        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24", "--pixels", "KB_PIXELS",
+        "--record", "rec:PATH.png", "rec:stop", "720x540"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
 }

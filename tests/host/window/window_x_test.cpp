@@ -1,7 +1,8 @@
 // The window display in a real X server (a private Xvfb): what it shows is
 // the PNG snapshot of the same moment, keys typed into it reach the program
-// as BIOS key words, closing it ends the run, and it refuses to start
-// without a display server. Every wait is for a condition, under a guard.
+// as BIOS key words, closing it ends the run, its recording misses no
+// picture, and it refuses to start without a display server. Every wait is for a condition, under a
+// guard.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "host/window/layout.h"
+#include "tests/host/apng_reader.h"
 #include "tests/host/png_reader.h"
 #include "tests/host/window/child_process.h"
 #include "tests/host/window/x_server.h"
@@ -244,6 +246,30 @@ TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
   EXPECT_EQ(ExitStatus(run.status), 0);
   EXPECT_NE(run.output.find("coded by zorbo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("i know it sucks, so blow me"), std::string::npos) << run.output;
+}
+
+// The window records through the display's base: brevan's fade in, ended
+// by a Ctrl-Break typed during it (the show sees it when it next looks at
+// the keyboard), records the same pictures in the window as headless.
+TEST_F(WindowInX, ARecordingHoldsEveryPictureOfTheRun) {
+  std::vector<std::vector<std::uint64_t>> pictures;
+  for (const char* display : {"--display=window", "--display=headless"}) {
+    SCOPED_TRACE(display);
+    const auto recording = out_.path() / "run.png";
+    ChildProcess program(
+        Program(KB_BREVAN_PATH, out_.path(),
+                {display, "--keys", "wait:1700 Ctrl-Break", "--record", recording.string()}));
+    ASSERT_EQ(ExitStatus(program.Wait(kXHangGuard)), 255) << Stderr();
+    std::string error;
+    const auto apng =
+        testing_support::ReadApng(recording, error, testing_support::ApngDetail::kHashes);
+    ASSERT_TRUE(apng) << error;
+    pictures.emplace_back();
+    for (const auto& frame : apng->frames) pictures.back().push_back(frame.canvas_hash);
+  }
+  EXPECT_GE(pictures[1].size(), 10u);  // a blank page, then a level of the fade a frame
+  EXPECT_TRUE(pictures[0] == pictures[1])
+      << pictures[0].size() << " pictures in the window's, " << pictures[1].size() << " headless";
 }
 
 // No display server: one line on standard error, exit status 2, nothing on
