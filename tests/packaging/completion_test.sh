@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir logs
-touch run.jsonl script.keys
+touch run.jsonl script.keys roll.png
 
 # compopt works only inside a completion bash started; here it is noted.
 compopt() { :; }
@@ -46,8 +46,8 @@ check() {
     fi
 }
 
-check "--display= --frames --help --keys --pixels= --version" "kelvix --"
-check "--display= --frames --help --keys --pixels= --version" "brevan --display=headless --"
+check "--display= --frames --help --keys --pixels= --record --version" "kelvix --"
+check "--display= --frames --help --keys --pixels= --record --version" "brevan --display=headless --"
 check "-h" "kelvix -h"
 check "--pixels=" "brevan --pi"
 check "headless" "kelvix --display=h"
@@ -55,9 +55,11 @@ check "headless terminal window" "kelvix --display="
 check "headless terminal window" "kelvix --display "
 check "sixel symbols" "brevan --pixels=s"
 check "auto iterm2 kitty sixel symbols" "brevan --pixels "
-check "logs run.jsonl script.keys" "kelvix --frames "
-check "run.jsonl" "kelvix --frames=r"
-check "@logs/ @run.jsonl @script.keys" "kelvix --keys @"
+check "logs roll.png run.jsonl script.keys" "kelvix --frames "
+check "logs roll.png" "kelvix --record "
+check "roll.png" "brevan --record=r"
+check "run.jsonl" "kelvix --frames=ru"
+check "@logs/ @roll.png @run.jsonl @script.keys" "kelvix --keys @"
 check "@script.keys" "kelvix --keys=@s"
 check "" "kelvix --keys Down"
 check "" "kelvix --version "

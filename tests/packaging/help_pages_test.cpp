@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 struct Program {
   const char* name;
   const char* path;
+  // Named by the program in test listings, not by its bytes.
+  friend void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 };
 
 class HelpPagesTest : public testing::TestWithParam<Program> {};
