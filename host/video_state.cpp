@@ -24,7 +24,7 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
   state.display_start = video.LatchedDisplayStart();
   state.dac = video.DacEntries();
   state.blink_on = machine.BlinkOn();
-  state.cursor_blink_on = machine.clock.Frame() / 8 % 2 == 0;
+  state.cursor_blink_on = machine.CursorBlinkOn();
   state.time = machine.Now();
   state.cursor_shape = video.CursorShape();
   if (state.IsText()) {

@@ -26,8 +26,8 @@ struct VideoState {
   int cursor_row = 1;
   std::uint16_t cursor_shape = 0;
   bool cursor_visible = false;
-  bool blink_on = true;         // blinking characters shown: 16 frames on, 16 off
-  bool cursor_blink_on = true;  // the cursor shown: 8 frames on, 8 off
+  bool blink_on = true;         // blinking characters shown, in their phase
+  bool cursor_blink_on = true;  // the cursor shown, in its phase
   pc::Micros time{};
 
   bool IsText() const { return mode == pc::VideoMode::kText80x25; }
