@@ -151,11 +151,11 @@ std::uint8_t Console::GetKey() {
     code = std::exchange(pending_scan_code_, 0);
   } else {
     const std::uint16_t word = pc_.ReadKey();  // int 16h fn 00h
-    code = static_cast<std::uint8_t>(word & 0xFF);
+    code = key::AsciiOf(word);
     if (word == pc::key_word::kCtrlBreak) {
       code = 3;
     } else if (code == 0) {
-      pending_scan_code_ = static_cast<std::uint8_t>(word >> 8);
+      pending_scan_code_ = key::ScanOf(word);
     }
   }
   CheckBreak();
@@ -175,7 +175,7 @@ void Console::CheckBreak() {
   WriteCharacter('C');
   WriteCharacter(13);
   WriteCharacter(10);
-  EndProgram(255);
+  EndProgram(kBreakExitCode);
 }
 
 void Console::RestoreVectors() {

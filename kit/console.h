@@ -14,17 +14,27 @@
 namespace kit {
 
 // Codes as GetKey returns them: an ordinary key's ASCII code, or 0 and then
-// the scan code of an extended key.
+// the scan code of an extended key; both halves of the BIOS's key word.
 namespace key {
+constexpr std::uint8_t AsciiOf(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word & 0xFF);
+}
+constexpr std::uint8_t ScanOf(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word >> 8);
+}
 inline constexpr std::uint8_t kExtended = 0;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kEscape = 27;
-inline constexpr std::uint8_t kF1Code = 0x3B;
-inline constexpr std::uint8_t kUpCode = 0x48;
-inline constexpr std::uint8_t kPgUpCode = 0x49;
-inline constexpr std::uint8_t kDownCode = 0x50;
-inline constexpr std::uint8_t kPgDnCode = 0x51;
+inline constexpr std::uint8_t kEnter = AsciiOf(pc::key_word::kEnter);
+inline constexpr std::uint8_t kEscape = AsciiOf(pc::key_word::kEscape);
+inline constexpr std::uint8_t kF1Code = ScanOf(pc::key_word::kF1);
+inline constexpr std::uint8_t kUpCode = ScanOf(pc::key_word::kUp);
+inline constexpr std::uint8_t kPgUpCode = ScanOf(pc::key_word::kPgUp);
+inline constexpr std::uint8_t kDownCode = ScanOf(pc::key_word::kDown);
+inline constexpr std::uint8_t kPgDnCode = ScanOf(pc::key_word::kPgDn);
 }  // namespace key
+
+// Exit codes of the run-time's own stops.
+inline constexpr int kBreakExitCode = 255;    // Ctrl-Break while BreakCheck is on
+inline constexpr int kOutOfMemoryCode = 203;  // run-time error 203: the heap is exhausted
 
 class Console {
  public:
@@ -94,7 +104,7 @@ class HeapBlock {
   HeapBlock() = default;
   static HeapBlock Allocate(Console& console, std::size_t bytes = sizeof(T),
                             const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(203, file, line);
+    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(kOutOfMemoryCode, file, line);
     HeapBlock block;
     block.heap_ = &console.Pc().heap;
     block.bytes_ = bytes;
