@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -74,13 +76,29 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
   return options;
 }
 
+namespace {
+
+// "  74     meaning\n": the status in a column of its own.
+std::string StatusLine(std::string_view status, std::string_view meaning) {
+  std::string line = "  " + std::string(status);
+  line.resize(std::max<std::size_t>(line.size() + 1, 9), ' ');
+  return line + std::string(meaning) + "\n";
+}
+
+std::string StatusLine(int status, std::string_view meaning) {
+  return StatusLine(std::to_string(status), meaning);
+}
+
+}  // namespace
+
 std::string Help(const ProgramInfo& info) {
   std::string help = "usage: " + std::string(info.name) +
                      " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
                      "       [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
   help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
+  help += "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit " +
+          std::to_string(kEscapeHatch) + ")\n";
   help +=
-      "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit 130)\n"
       "  Ctrl-Z      suspends; fg resumes\n"
       "\noptions:\n"
       "  --display   where to show the PC: the terminal (default), a window, or\n"
@@ -101,14 +119,20 @@ std::string Help(const ProgramInfo& info) {
       "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
       "25th row (used only by a viewed file's bottom row) is out of view. A smaller\n"
       "terminal shows a notice and the program gets no keys until it is larger.\n"
-      "\nexit status:\n" +
-      std::string(info.statuses) +
-      "  2      bad command line, or no terminal that can show the program\n"
-      "  74     a snapshot or the frame log could not be written (one line says which)\n"
-      "  124    the key script ran out while the program waited for a key\n"
-      "  129    the window was closed\n"
-      "  130    Ctrl-C three times, or SIGINT\n"
-      "  128+n  ended by signal n (129 SIGHUP, 131 SIGQUIT, 143 SIGTERM, ...)\n";
+      "\nexit status:\n";
+  for (const ExitStatus& status : info.statuses) help += StatusLine(status.code, status.meaning);
+  help += StatusLine(kUsageError, "bad command line, or no terminal that can show the program");
+  help += StatusLine(kCannotWrite,
+                     "a snapshot or the frame log could not be written (one line says which)");
+  help += StatusLine(kScriptRanOut, "the key script ran out while the program waited for a key");
+  help += StatusLine(kWindowClosed, "the window was closed");
+  help += StatusLine(kEscapeHatch, "Ctrl-C three times, or SIGINT");
+  const auto signal = [](int number, std::string_view name) {
+    return std::to_string(EndedBySignal(number)) + " " + std::string(name);
+  };
+  help += StatusLine(std::to_string(EndedBySignal(0)) + "+n",
+                     "ended by signal n (" + signal(SIGHUP, "SIGHUP") + ", " +
+                         signal(SIGQUIT, "SIGQUIT") + ", " + signal(SIGTERM, "SIGTERM") + ", ...)");
   return help;
 }
 

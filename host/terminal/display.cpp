@@ -99,7 +99,7 @@ class TerminalDisplay : public PacedDisplay {
 
   void HandleSignals(pc::Machine& machine) override {
     const PendingSignals signals = terminal_.TakeSignals();
-    if (signals.terminate != 0) machine.Exit(128 + signals.terminate);
+    if (signals.terminate != 0) machine.Exit(EndedBySignal(signals.terminate));
     if (signals.suspend) Suspend();
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
@@ -222,7 +222,7 @@ class TerminalDisplay : public PacedDisplay {
     }
     if (ctrl_c_times_.size() == static_cast<std::size_t>(kEscapeHatchPresses) &&
         now - ctrl_c_times_.front() <= kEscapeHatchSpan) {
-      machine.Exit(kEscapeHatchStatus);
+      machine.Exit(kEscapeHatch);
     }
   }
 
