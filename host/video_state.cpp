@@ -37,7 +37,7 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
     std::copy_n(text.begin(), pc::kTextPageBytes - first,
                 state.shown.begin() + static_cast<long>(first));
     const int offset = static_cast<int>(video.CursorLocation()) - state.display_start;
-    const bool on_page = offset >= 0 && offset < 2000;
+    const bool on_page = offset >= 0 && offset < pc::kTextCells;
     constexpr int kColumns = pc::kTextColumns;
     state.cursor_column = on_page ? offset % kColumns + 1 : video.CursorLocation() % kColumns + 1;
     state.cursor_row = on_page ? offset / kColumns + 1 : video.CursorLocation() / kColumns + 1;

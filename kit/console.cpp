@@ -12,7 +12,7 @@ void Console::InitConsole() {
   if (mode > 3 && mode != 7) bios.SetMode(0x03);
   columns_ = bios.Columns();
   const int rows_less_one = bios.RowsLessOne();  // int 10h AX = 1130h, DL
-  rows_ = rows_less_one == 0 ? 25 : rows_less_one + 1;
+  rows_ = rows_less_one == 0 ? pc::kTextRows : rows_less_one + 1;
   left_ = top_ = 1;
   right_ = columns_;
   bottom_ = rows_;

@@ -87,9 +87,9 @@ class Console {
   void RestoreVectors();
 
   pc::Machine& pc_;
-  int columns_ = 80;
-  int rows_ = 25;
-  int left_ = 1, top_ = 1, right_ = 80, bottom_ = 25;
+  int columns_ = pc::kTextColumns;
+  int rows_ = pc::kTextRows;
+  int left_ = 1, top_ = 1, right_ = pc::kTextColumns, bottom_ = pc::kTextRows;
   std::uint8_t pending_scan_code_ = 0;
   bool break_flag_ = false;
   bool vectors_hooked_ = false;

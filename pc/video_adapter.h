@@ -20,6 +20,7 @@ inline constexpr int kDacEntries = 256;
 inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;                    // B800:0000
 inline constexpr std::size_t kPixelMemoryBytes = kPixelWidth * kPixelHeight;  // A000:0000
 inline constexpr std::size_t kDacBytes = kDacEntries * 3;
+inline constexpr int kTextCells = kTextColumns * kTextRows;  // 2000
 inline constexpr std::size_t kTextRowBytes = kTextColumns * 2;
 inline constexpr std::size_t kTextPageBytes = kTextRowBytes * kTextRows;  // 4000
 

@@ -12,7 +12,7 @@
 namespace viewer {
 
 inline constexpr std::uint8_t kEndOfFileMark = 0x1A;
-inline constexpr std::uint16_t kScreenRows = 25;
+inline constexpr std::uint16_t kScreenRows = pc::kTextRows;
 
 // One byte of the file onto the page: carriage return and line feed move the
 // cursor here, even inside a sequence; every other byte goes to the interpreter.
