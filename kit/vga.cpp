@@ -10,16 +10,16 @@ void SetCursorShape(pc::Machine& pc, std::uint16_t shape) {
   pc.bios_video.SetCursorShape(shape);
 }
 
-void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour) {
+void SetDacEntry(pc::Machine& pc, std::uint8_t index, DacColour colour) {
   pc.Out(0x3C8, index);
   pc.Out(0x3C9, colour.red);
   pc.Out(0x3C9, colour.green);
   pc.Out(0x3C9, colour.blue);
 }
 
-Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index) {
+DacColour GetDacEntry(pc::Machine& pc, std::uint8_t index) {
   pc.Out(0x3C7, index);
-  Rgb colour;
+  DacColour colour;
   colour.red = pc.In(0x3C9);
   colour.green = pc.In(0x3C9);
   colour.blue = pc.In(0x3C9);
@@ -28,7 +28,7 @@ Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index) {
 
 void ReadDac(pc::Machine& pc, Palette& palette) {
   for (std::size_t entry = 0; entry < pc::kDacEntries; ++entry) {
-    const Rgb colour = GetDacEntry(pc, static_cast<std::uint8_t>(entry));
+    const DacColour colour = GetDacEntry(pc, static_cast<std::uint8_t>(entry));
     palette[entry * 3] = colour.red;
     palette[entry * 3 + 1] = colour.green;
     palette[entry * 3 + 2] = colour.blue;

@@ -10,7 +10,8 @@
 
 namespace kit {
 
-struct Rgb {
+// One DAC entry's red, green and blue, 6 bits each.
+struct DacColour {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
@@ -20,8 +21,8 @@ struct Rgb {
 void SetVideoMode(pc::Machine& pc, std::uint8_t mode);
 // int 10h fn 01h: high byte start line (bit 5 hides), low byte end line.
 void SetCursorShape(pc::Machine& pc, std::uint16_t shape);
-void SetDacEntry(pc::Machine& pc, std::uint8_t index, Rgb colour);
-Rgb GetDacEntry(pc::Machine& pc, std::uint8_t index);
+void SetDacEntry(pc::Machine& pc, std::uint8_t index, DacColour colour);
+DacColour GetDacEntry(pc::Machine& pc, std::uint8_t index);
 // The whole colour table, entries 0-255 in ascending order, one entry at a
 // time through GetDacEntry / SetDacEntry; entry i is palette bytes 3i to 3i + 2.
 void ReadDac(pc::Machine& pc, Palette& palette);

@@ -278,7 +278,7 @@ class TerminalDisplay : public PacedDisplay {
       picture_.rows = rows_;
       picture_.depth = look_.depth;
       picture_.charset = look_.charset;
-      const std::uint32_t black = TerminalColour(Rgb24{}, look_.depth);
+      const std::uint32_t black = TerminalColour(Rgb{}, look_.depth);
       picture_.cells.assign(static_cast<std::size_t>(columns_ * rows_),
                             TermCell{U' ', black, black});
       EncodeFrame(picture_, screen_, out);
