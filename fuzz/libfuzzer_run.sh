@@ -1,4 +1,4 @@
-# Sourced by tools/run_fuzz_smoke.sh and tools/run_fuzz_campaign.sh: builds
+# Sourced by fuzz/run_smoke.sh and fuzz/run_campaign.sh: builds
 # the libFuzzer targets (clang, ASan and UBSan, coverage for every library
 # they link) and runs them, reading each run's figures from its log.
 

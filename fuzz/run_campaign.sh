@@ -5,7 +5,7 @@
 # gives the code under test. Corpora grow between runs under
 # BUILD/fuzz/campaign/<target>, seeded from fuzz/corpus/ (and ../shared/art for
 # the targets that read art).
-#   tools/run_fuzz_campaign.sh [SECONDS] [TARGET[:SECONDS]...]
+#   fuzz/run_campaign.sh [SECONDS] [TARGET[:SECONDS]...]
 # A target's own SECONDS give the slow ones longer; they start in the order given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
