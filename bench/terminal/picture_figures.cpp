@@ -10,7 +10,7 @@
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/image_fit.h"
 #include "host/terminal/image_renderer.h"
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "show/assets.h"
 
 namespace {

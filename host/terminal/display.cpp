@@ -12,7 +12,7 @@
 #include "host/script_player.h"
 #include "host/terminal/image_renderer.h"
 #include "host/terminal/input.h"
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/session.h"
 #include "host/terminal/terminal_type.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/terminal/cell_encoder.h"
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "tests/host/terminal/vterm_screen.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <map>
 
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "show/assets.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 
 #include <algorithm>
 #include <array>
