@@ -5,6 +5,7 @@
 // frame with the synchronized-output wrapper. Block symbols for comparison.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "host/terminal/cell_encoder.h"
@@ -80,7 +81,7 @@ Figures Measure(PixelProtocol protocol, int columns, int rows) {
 
 Figures MeasureSymbols(int columns, int rows) {
   Figures f;
-  host::terminal::PixelRenderer renderer;
+  host::terminal::SymbolRenderer renderer;
   host::terminal::TermGrid grid;
   host::terminal::TerminalScreen screen;
   std::string out;
@@ -109,18 +110,22 @@ int main() {
   std::printf("brevan's picture per frame, cells of %dx%d pixels\n", kCell.width, kCell.height);
   std::printf("  %-8s %-7s %-9s | %-20s | %-20s | %s\n", "way", "size", "picture", "first frame",
               "each fade level", "a level from scratch");
-  for (const auto [columns, rows] : {std::pair{80, 25}, std::pair{132, 43}}) {
-    for (const PixelProtocol protocol : {PixelProtocol::kSymbols, PixelProtocol::kSixel,
-                                         PixelProtocol::kKitty, PixelProtocol::kIterm2}) {
-      const bool symbols = protocol == PixelProtocol::kSymbols;
-      const Figures f = symbols ? MeasureSymbols(columns, rows) : Measure(protocol, columns, rows);
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{132, 43}}) {
+    // Nothing: block symbols.
+    for (const std::optional<PixelProtocol> protocol :
+         {std::optional<PixelProtocol>{}, std::optional{PixelProtocol::kSixel},
+          std::optional{PixelProtocol::kKitty}, std::optional{PixelProtocol::kIterm2}}) {
+      const Figures f =
+          protocol ? Measure(*protocol, columns, rows) : MeasureSymbols(columns, rows);
       const auto fit =
           host::terminal::FitImage(columns, rows, kCell, protocol == PixelProtocol::kSixel);
       const std::string picture =
-          symbols ? "cells" : std::to_string(fit.width_px) + "x" + std::to_string(fit.height_px);
+          protocol ? std::to_string(fit.width_px) + "x" + std::to_string(fit.height_px) : "cells";
+      const std::string way =
+          protocol ? std::string(host::terminal::PixelProtocolName(*protocol)) : "symbols";
       std::printf("  %-8s %3dx%-3d %-9s | %7.2f ms %7.1f kB | %7.2f ms %7.1f kB | %7.2f ms\n",
-                  std::string(host::terminal::PixelProtocolName(protocol)).c_str(), columns, rows,
-                  picture.c_str(), f.first_ms, static_cast<double>(f.first_bytes) / 1e3, f.level_ms,
+                  way.c_str(), columns, rows, picture.c_str(), f.first_ms,
+                  static_cast<double>(f.first_bytes) / 1e3, f.level_ms,
                   static_cast<double>(f.level_bytes) / 1e3, f.fresh_level_ms);
     }
   }

@@ -104,7 +104,7 @@ int main() {
     double chafa_error = 0;
     double own_error = 0;
     int odd = 0;
-    host::terminal::PixelRenderer renderer;
+    host::terminal::SymbolRenderer renderer;
     TermGrid grid;
     double chafa_ms = 0;
     double own_ms = 0;

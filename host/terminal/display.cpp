@@ -12,9 +12,9 @@
 #include "host/script_player.h"
 #include "host/terminal/image_renderer.h"
 #include "host/terminal/input.h"
-#include "host/terminal/symbol_renderer.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/session.h"
+#include "host/terminal/symbol_renderer.h"
 #include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
 #include "host/video_state.h"
@@ -167,17 +167,18 @@ class TerminalDisplay : public PacedDisplay {
   // kernel, or a guess the terminal is asked to scale to (never for sixel,
   // which cannot scale: unforced, it falls back to symbols).
   void ChoosePictures() {
-    const PixelProtocol protocol = ChoosePixelProtocol(look_.pixels, look_.abilities);
-    if (protocol == PixelProtocol::kSymbols) return;
+    const std::optional<PixelProtocol> protocol =
+        ChoosePixelProtocol(look_.pixels, look_.abilities);
+    if (!protocol) return;
     if (!look_.cell.Known()) {
       look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
     }
     if (!look_.cell.Known()) {
-      if (protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
+      if (*protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
       look_.cell = kGuessedCell;
       cell_guessed_ = true;
     }
-    image_ = std::make_unique<ImageRenderer>(protocol, look_.pixels.in_tmux);
+    image_ = std::make_unique<ImageRenderer>(*protocol, look_.pixels.in_tmux);
   }
 
   void Deliver(pc::Machine& machine, std::span<const std::uint8_t> bytes) {
@@ -314,7 +315,7 @@ class TerminalDisplay : public PacedDisplay {
   int rows_ = pc::kTextRows;
   TermGrid picture_;
   TerminalScreen screen_;
-  PixelRenderer pixels_;
+  SymbolRenderer pixels_;
   std::unique_ptr<ImageRenderer> image_;  // when the terminal shows real pixels
   bool cell_guessed_ = false;
   bool image_shown_ = false;

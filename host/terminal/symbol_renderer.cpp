@@ -73,8 +73,8 @@ PixelGeometry FitPicture(int terminal_columns, int terminal_rows) {
   return g;
 }
 
-void PixelRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
-                              const PixelGeometry& geometry) {
+void SymbolRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
+                               const PixelGeometry& geometry) {
   mapped_pixels_ = pixels;
   mapped_geometry_ = geometry;
   // In units where a pixel is span_x by span_y and a quadrant kWidth by kHeight.
@@ -110,8 +110,8 @@ void PixelRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
   }
 }
 
-void PixelRenderer::Compose(const VideoState& state, int terminal_columns, int terminal_rows,
-                            ColourDepth depth, Charset charset, TermGrid& picture) {
+void SymbolRenderer::Compose(const VideoState& state, int terminal_columns, int terminal_rows,
+                             ColourDepth depth, Charset charset, TermGrid& picture) {
   const PixelGeometry g = FitPicture(terminal_columns, terminal_rows);
   if (g != mapped_geometry_ || state.shown != mapped_pixels_) MapPixels(state.shown, g);
 

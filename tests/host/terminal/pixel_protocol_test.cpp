@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 
 #include "host/terminal/image_fit.h"
@@ -20,23 +21,24 @@ TEST(PixelProtocolTest, ChoosesFromTheUsersWordTheEnvironmentAndTheReplies) {
     const char* name;
     PixelEnvironment env;
     PixelAbilities abilities;
-    PixelProtocol want;
+    std::optional<PixelProtocol> want;
   };
+  const std::optional<PixelProtocol> kSymbols;
   const PixelAbilities none{};
   const PixelAbilities sixel{.sixel = true};
   const PixelAbilities kitty{.kitty_graphics = true};
   const PixelAbilities both{.sixel = true, .kitty_graphics = true};
   const Case cases[] = {
-      {"nothing answered", {}, none, PixelProtocol::kSymbols},
+      {"nothing answered", {}, none, kSymbols},
       {"sixel", {}, sixel, PixelProtocol::kSixel},
       {"kitty", {}, kitty, PixelProtocol::kKitty},
       {"both: kitty", {}, both, PixelProtocol::kKitty},
       {"iTerm2 by its environment", {.iterm2 = true}, none, PixelProtocol::kIterm2},
       {"iTerm2 with sixel: its own images", {.iterm2 = true}, sixel, PixelProtocol::kIterm2},
-      {"tmux", {.in_tmux = true}, both, PixelProtocol::kSymbols},
-      {"screen", {.in_screen = true}, sixel, PixelProtocol::kSymbols},
-      {"Linux console", {.linux_console = true}, none, PixelProtocol::kSymbols},
-      {"forced symbols", {.request = PixelRequest::kSymbols}, both, PixelProtocol::kSymbols},
+      {"tmux", {.in_tmux = true}, both, kSymbols},
+      {"screen", {.in_screen = true}, sixel, kSymbols},
+      {"Linux console", {.linux_console = true}, none, kSymbols},
+      {"forced symbols", {.request = PixelRequest::kSymbols}, both, kSymbols},
       {"forced sixel", {.request = PixelRequest::kSixel}, kitty, PixelProtocol::kSixel},
       {"forced kitty in tmux",
        {.request = PixelRequest::kKitty, .in_tmux = true},

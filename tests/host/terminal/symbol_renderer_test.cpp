@@ -44,7 +44,7 @@ host::VideoState SplitPicture() {
 }
 
 TEST(PixelRendererTest, PictureReachesTheTerminalInItsColours) {
-  host::terminal::PixelRenderer renderer;
+  host::terminal::SymbolRenderer renderer;
   host::terminal::TermGrid picture;
   renderer.Compose(SplitPicture(), 100, 30, host::terminal::ColourDepth::kTrueColour,
                    host::terminal::Charset::kUtf8, picture);
@@ -77,7 +77,7 @@ TEST(PixelRendererTest, PictureReachesTheTerminalInItsColours) {
 }
 
 TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
-  host::terminal::PixelRenderer renderer;
+  host::terminal::SymbolRenderer renderer;
   for (const host::terminal::ColourDepth depth :
        {host::terminal::ColourDepth::k256, host::terminal::ColourDepth::k16}) {
     host::terminal::TermGrid picture;
@@ -99,7 +99,7 @@ TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
 TEST(PixelRendererTest, ACellSplitBetweenTwoColoursShowsTheSplit) {
   host::VideoState state = SplitPicture();
   for (std::size_t i = 0; i < state.shown.size(); ++i) state.shown[i] = i % 320 < 162 ? 1 : 2;
-  host::terminal::PixelRenderer renderer;
+  host::terminal::SymbolRenderer renderer;
   host::terminal::TermGrid picture;
   renderer.Compose(state, 100, 30, host::terminal::ColourDepth::kTrueColour,
                    host::terminal::Charset::kUtf8, picture);
@@ -123,7 +123,7 @@ TEST(PixelRendererTest, EachFadeLevelAsIfDrawnAfresh) {
   }
   state.dac[0] = 10;
   const pc::Dac full = state.dac;
-  host::terminal::PixelRenderer kept;
+  host::terminal::SymbolRenderer kept;
   host::terminal::TermGrid picture;
   for (const int level : {63, 40, 17, 1, 0, 33}) {
     for (std::size_t i = 0; i < full.size(); ++i) {
@@ -132,7 +132,7 @@ TEST(PixelRendererTest, EachFadeLevelAsIfDrawnAfresh) {
     if (level == 33) std::ranges::reverse(state.shown);
     kept.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
                  host::terminal::Charset::kUtf8, picture);
-    host::terminal::PixelRenderer fresh;
+    host::terminal::SymbolRenderer fresh;
     host::terminal::TermGrid want;
     fresh.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
                   host::terminal::Charset::kUtf8, want);
