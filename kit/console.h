@@ -38,11 +38,11 @@ inline constexpr int kOutOfMemoryCode = 203;  // run-time error 203: the heap is
 
 class Console {
  public:
-  explicit Console(pc::Machine& pc) : pc_(pc) {}
+  explicit Console(pc::Machine& machine) : machine_(machine) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  pc::Machine& Pc() { return pc_; }
+  pc::Machine& Pc() { return machine_; }
 
   // Runs before a program's own code: text mode if needed, screen size, the
   // attribute under the cursor, the Ctrl-Break hook.
@@ -86,7 +86,7 @@ class Console {
   void CheckBreak();
   void RestoreVectors();
 
-  pc::Machine& pc_;
+  pc::Machine& machine_;
   int columns_ = pc::kTextColumns;
   int rows_ = pc::kTextRows;
   int left_ = 1, top_ = 1, right_ = pc::kTextColumns, bottom_ = pc::kTextRows;

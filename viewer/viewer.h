@@ -26,6 +26,6 @@ void Wipe(kit::Console& console);
 
 // The whole viewer, from the console's start-up to EndProgram(0). All state
 // of the run lives in this call, so every machine gets a fresh viewer.
-void RunViewer(pc::Machine& pc);
+void RunViewer(pc::Machine& machine);
 
 }  // namespace viewer
