@@ -182,7 +182,7 @@ TEST(BrevanShowTest, LeavesTheEndScreenInTheStartColours) {
   // Every cell the end screen does not write is a blank in 1Eh: the start
   // attribute without its blink bit.
   EXPECT_EQ(testing_support::PageText(machine) + testing_support::PageAttributes(machine),
-            testing_support::ReadFile(KB_SOURCE_DIR "/tests/show/end_screen.expected"));
+            testing_support::ReadFile(KB_SOURCE_DIR "/tests/programs/brevan_end_screen.expected"));
   EXPECT_EQ(machine.bios_video.CursorColumn(), 0);
   EXPECT_EQ(machine.bios_video.CursorRow(), 22);
   EXPECT_EQ(machine.video.CursorLocation(), 22 * 80);
