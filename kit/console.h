@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "kit/types.h"
 #include "pc/machine.h"
@@ -94,46 +92,6 @@ class Console {
   bool break_flag_ = false;
   bool vectors_hooked_ = false;
   pc::InterruptVector saved_break_vector_;
-};
-
-// A block of the program heap holding one T; an allocation the heap cannot
-// meet stops the program through AbortRun(203).
-template <class T>
-class HeapBlock {
- public:
-  HeapBlock() = default;
-  static HeapBlock Allocate(Console& console, std::size_t bytes = sizeof(T),
-                            const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(kOutOfMemoryCode, file, line);
-    HeapBlock block;
-    block.heap_ = &console.Pc().heap;
-    block.bytes_ = bytes;
-    block.value_ = std::make_unique<T>();
-    return block;
-  }
-  HeapBlock(HeapBlock&& other) noexcept { *this = std::move(other); }
-  HeapBlock& operator=(HeapBlock&& other) noexcept {
-    Free();
-    heap_ = std::exchange(other.heap_, nullptr);
-    bytes_ = other.bytes_;
-    value_ = std::move(other.value_);
-    return *this;
-  }
-  ~HeapBlock() { Free(); }
-
-  void Free() {
-    if (heap_ != nullptr) heap_->Free(bytes_);
-    heap_ = nullptr;
-    value_.reset();
-  }
-  T& operator*() const { return *value_; }
-  T* operator->() const { return value_.get(); }
-  explicit operator bool() const { return value_ != nullptr; }
-
- private:
-  pc::Heap* heap_ = nullptr;
-  std::size_t bytes_ = 0;
-  std::unique_ptr<T> value_;
 };
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/console.h"
+#include "kit/heap_block.h"
 #include "kit/types.h"
 #include "pc/machine.h"
 #include "viewer/ansi.h"
