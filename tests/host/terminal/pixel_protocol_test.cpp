@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/terminal/image_fit.h"
 #include "host/terminal/pixel_protocol.h"
@@ -50,6 +54,32 @@ TEST(PixelProtocolTest, ChoosesFromTheUsersWordTheEnvironmentAndTheReplies) {
     EXPECT_EQ(host::terminal::ChoosePixelProtocol(c.env, c.abilities), c.want) << c.name;
   }
 }
+
+// The variables a test sets, put back as it found them when it ends, however
+// it ends.
+class EnvironmentKept {
+ public:
+  explicit EnvironmentKept(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      found_.push_back({name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+    }
+  }
+  ~EnvironmentKept() {
+    for (const auto& [name, value] : found_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  EnvironmentKept(const EnvironmentKept&) = delete;
+  EnvironmentKept& operator=(const EnvironmentKept&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> found_;
+};
 
 TEST(PixelProtocolTest, ReadsTheEnvironment) {
   struct Case {
@@ -112,11 +142,11 @@ TEST(PixelProtocolTest, ReadsTheEnvironment) {
        false,
        true},
   };
+  const auto names = {"KB_PIXELS", "TMUX", "STY", "TERM", "TERM_PROGRAM", "LC_TERMINAL"};
+  const EnvironmentKept kept(names);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM", "TERM_PROGRAM", "LC_TERMINAL"}) {
-      ::unsetenv(name);
-    }
+    for (const char* name : names) ::unsetenv(name);
     for (const auto& [name, value] : c.set) ::setenv(name, value, 1);
     PixelEnvironment env;
     std::string error;
@@ -130,10 +160,6 @@ TEST(PixelProtocolTest, ReadsTheEnvironment) {
     EXPECT_EQ(env.in_screen, c.screen);
     EXPECT_EQ(env.iterm2, c.iterm2);
   }
-  for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM_PROGRAM", "LC_TERMINAL"}) {
-    ::unsetenv(name);
-  }
-  ::setenv("TERM", "xterm-256color", 1);
 }
 
 TEST(ImageFitTest, FourToThreeByWholeFactorsCentredInCells) {
