@@ -132,7 +132,7 @@ class TerminalDisplay : public PacedDisplay {
       FitTextPicture(columns_, rows_, picture_);
     } else if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
       // The picture is redrawn only when the pixels, colours or size changed.
-      pixels_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
+      symbols_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
       last_pixels_ = frame_.shown;
       last_dac_ = frame_.dac;
     }
@@ -315,7 +315,7 @@ class TerminalDisplay : public PacedDisplay {
   int rows_ = pc::kTextRows;
   TermGrid picture_;
   TerminalScreen screen_;
-  SymbolRenderer pixels_;
+  SymbolRenderer symbols_;
   std::unique_ptr<ImageRenderer> image_;  // when the terminal shows real pixels
   bool cell_guessed_ = false;
   bool image_shown_ = false;
