@@ -1,29 +1,31 @@
-# Sourced by tools/run_fuzz_smoke.sh and tools/run_fuzz_campaign.sh: builds
+# Sourced by fuzz/run_smoke.sh and fuzz/run_campaign.sh: builds
 # the libFuzzer targets (clang, ASan and UBSan, coverage for every library
 # they link) and runs them, reading each run's figures from its log.
 
-kb_fuzz_targets=(load_fuzz sauce_fuzz view_file_fuzz directory_fuzz unpack_screen_fuzz
-  key_script_fuzz key_decoder_fuzz probe_replies_fuzz cell_encoder_fuzz)
-
-# The code each target is there to exercise, for the campaign's coverage.
-kb_fuzz_code_under_test() {
-  case $1 in
-    load_fuzz) echo viewer/ansi.cpp viewer/ansi.h viewer/pager.h ;;
-    sauce_fuzz) echo viewer/sauce.cpp viewer/sauce.h ;;
-    view_file_fuzz) echo viewer/pager.cpp viewer/pager.h pc/dos_files.cpp ;;
-    directory_fuzz) echo pc/dos_files.cpp ;;
-    unpack_screen_fuzz) echo kit/packed_screen.cpp ;;
-    key_script_fuzz) echo host/key_script.cpp ;;
-    key_decoder_fuzz) echo host/terminal/input.cpp ;;
-    probe_replies_fuzz) echo host/terminal/probe.cpp ;;
-    cell_encoder_fuzz) echo host/terminal/cell_encoder.cpp host/terminal/text_renderer.cpp \
-      host/terminal/colour.cpp ;;
-  esac
+# The targets, as fuzz/CMakeLists.txt declares them: kb_fuzz_read_targets
+# BUILD_DIR fills kb_fuzz_targets, and the longest input and the code under
+# test of each, from the table the build writes.
+kb_fuzz_targets=()
+declare -A kb_fuzz_max_lens=() kb_fuzz_code=()
+kb_fuzz_read_targets() {
+  local name max_len code
+  kb_fuzz_targets=()
+  while read -r name max_len code; do
+    kb_fuzz_targets+=("$name")
+    kb_fuzz_max_lens[$name]=$max_len
+    kb_fuzz_code[$name]=$code
+  done <"$1/fuzz/targets.txt"
 }
 
+# The code each target is there to exercise, for the campaign's coverage.
+kb_fuzz_code_under_test() { echo "${kb_fuzz_code[$1]}"; }
+
+# The longest input a target is given.
+kb_fuzz_max_len() { echo "${kb_fuzz_max_lens[$1]}"; }
+
 # kb_fuzz_build BUILD_DIR LOG [CXX_FLAGS]: configures and builds every
-# target, by default for fuzzing; the compiler's output goes to LOG, its tail
-# to standard error on failure.
+# target, by default for fuzzing, and reads their table; the compiler's
+# output goes to LOG, its tail to standard error on failure.
 kb_fuzz_build() {
   local build=$1 log=$2 flags=${3:-"-fsanitize=fuzzer-no-link"} sanitize=ON cxx
   cxx=$(command -v clang++-14 || command -v clang++ || true)
@@ -41,18 +43,7 @@ kb_fuzz_build() {
     echo "fuzz: the build failed; its output is in $log" >&2
     return 1
   fi
-}
-
-# The longest input a target is given: whole art files for the loaders, a
-# page and its DAC for the encoder, a few reads of keys and replies or a long
-# key script (longer ones only slow the search down), a few KiB for the rest.
-kb_fuzz_max_len() {
-  case $1 in
-    load_fuzz | sauce_fuzz | view_file_fuzz) echo 65536 ;;
-    cell_encoder_fuzz) echo 16384 ;;
-    key_decoder_fuzz | probe_replies_fuzz | key_script_fuzz) echo 1024 ;;
-    *) echo 4096 ;;
-  esac
+  kb_fuzz_read_targets "$build"
 }
 
 # Targets that make files run in tmpfs when there is one: on a disk, every

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -82,13 +84,47 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, s
   return options;
 }
 
+namespace {
+
+// "  74     meaning\n": the status in a column of its own, the meaning
+// wrapped within 79 columns under itself.
+std::string StatusLine(std::string_view status, std::string_view meaning) {
+  constexpr std::size_t kMeaningColumn = 9;
+  constexpr std::size_t kWidth = 79;
+  std::string text = "  " + std::string(status);
+  text.resize(std::max(text.size() + 1, kMeaningColumn), ' ');
+  std::size_t line_start = 0;
+  bool first_word = true;
+  for (std::size_t at = 0; at < meaning.size();) {
+    const std::size_t end = std::min(meaning.find(' ', at), meaning.size());
+    const std::string_view word = meaning.substr(at, end - at);
+    if (!first_word && text.size() - line_start + 1 + word.size() > kWidth) {
+      line_start = text.size() + 1;
+      text += "\n" + std::string(kMeaningColumn, ' ');
+    } else if (!first_word) {
+      text += ' ';
+    }
+    text += word;
+    first_word = false;
+    at = end + 1;
+  }
+  return text + "\n";
+}
+
+std::string StatusLine(int status, std::string_view meaning) {
+  return StatusLine(std::to_string(status), meaning);
+}
+
+}  // namespace
+
 std::string Help(const ProgramInfo& info) {
   std::string help = "usage: " + std::string(info.name) +
                      " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
                      "       [--record FILE.png] [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
   help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
+  help += "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit " +
+          std::to_string(kEscapeHatch) + ")\n";
   help +=
-      "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit 130)\n"
       "  Ctrl-Z      suspends; fg resumes\n"
       "\noptions:\n"
       "  --display   where to show the PC: the terminal (default), a window, or\n"
@@ -115,15 +151,20 @@ std::string Help(const ProgramInfo& info) {
       "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
       "25th row (used only by a viewed file's bottom row) is out of view. A smaller\n"
       "terminal shows a notice and the program gets no keys until it is larger.\n"
-      "\nexit status:\n" +
-      std::string(info.statuses) +
-      "  2      bad command line, or no terminal that can show the program\n"
-      "  74     a snapshot, a recording or the frame log could not be written (one\n"
-      "         line says which)\n"
-      "  124    the key script ran out while the program waited for a key\n"
-      "  129    the window was closed\n"
-      "  130    Ctrl-C three times, or SIGINT\n"
-      "  128+n  ended by signal n (129 SIGHUP, 131 SIGQUIT, 143 SIGTERM, ...)\n";
+      "\nexit status:\n";
+  for (const ExitStatus& status : info.statuses) help += StatusLine(status.code, status.meaning);
+  help += StatusLine(kUsageError, "bad command line, or no terminal that can show the program");
+  help += StatusLine(kCannotWrite,
+                     "a snapshot, a recording or the frame log could not be written (one line says which)");
+  help += StatusLine(kScriptRanOut, "the key script ran out while the program waited for a key");
+  help += StatusLine(kWindowClosed, "the window was closed");
+  help += StatusLine(kEscapeHatch, "Ctrl-C three times, or SIGINT");
+  const auto signal = [](int number, std::string_view name) {
+    return std::to_string(EndedBySignal(number)) + " " + std::string(name);
+  };
+  help += StatusLine(std::to_string(EndedBySignal(0)) + "+n",
+                     "ended by signal n (" + signal(SIGHUP, "SIGHUP") + ", " +
+                         signal(SIGQUIT, "SIGQUIT") + ", " + signal(SIGTERM, "SIGTERM") + ", ...)");
   return help;
 }
 

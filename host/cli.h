@@ -10,11 +10,17 @@
 
 namespace host {
 
+// An exit status as --help lists it.
+struct ExitStatus {
+  int code = 0;
+  std::string_view meaning;
+};
+
 struct ProgramInfo {
-  std::string_view name;      // "kelvix"
-  std::string_view summary;   // one line for --help
-  std::string_view keys;      // --help's lines on the program's keys, each ending in '\n'
-  std::string_view statuses;  // --help's lines on the program's own exit statuses
+  std::string_view name;             // "kelvix"
+  std::string_view summary;          // one line for --help
+  std::string_view keys;             // --help's lines on the program's keys, each ending in '\n'
+  std::vector<ExitStatus> statuses;  // the program's own
 };
 
 enum class DisplayKind { kDefault, kTerminal, kWindow, kHeadless };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/exit_status.h"
 #include "host/frame_log.h"
 #include "host/key_script.h"
 #include "host/recorder.h"
@@ -16,12 +17,6 @@
 #include "pc/run.h"
 
 namespace host {
-
-// Exit statuses of a run that the host ends, beside the program's own.
-inline constexpr int kUsageError = 2;
-inline constexpr int kCannotWrite = 74;  // a snapshot, recording or frame log could not be written
-inline constexpr int kScriptRanOut = 124;  // the program waits for a key the script lacks
-inline constexpr int kWindowClosed = 129;  // the person closed the window, as a hangup ends a run
 
 class Display : public pc::Driver {
  public:

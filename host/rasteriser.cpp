@@ -9,17 +9,6 @@ namespace host {
 
 namespace {
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-};
-
-Rgb DacColour(const pc::Dac& dac, std::uint8_t entry) {
-  const std::size_t at = entry * std::size_t{3};
-  return {pc::DacTo8Bit(dac[at]), pc::DacTo8Bit(dac[at + 1]), pc::DacTo8Bit(dac[at + 2])};
-}
-
 void Put(std::uint8_t* pixel, Rgb colour) {
   pixel[0] = colour.r;
   pixel[1] = colour.g;
@@ -33,10 +22,7 @@ constexpr bool RepeatsEighthDot(std::uint8_t character) {
 }
 
 void RasteriseText(const VideoState& state, RgbFrame& frame) {
-  std::array<Rgb, pc::kTextColours> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = DacColour(state.dac, pc::TextColourDacIndex(static_cast<std::uint8_t>(i)));
-  }
+  const std::array<Rgb, pc::kTextColours> colours = TextColours(state.dac);
   const std::size_t stride = kTextFrameWidth * std::size_t{3};
   for (int row = 0; row < pc::kTextRows; ++row) {
     for (int column = 0; column < pc::kTextColumns; ++column) {
@@ -62,12 +48,11 @@ void RasteriseText(const VideoState& state, RgbFrame& frame) {
     }
   }
 
-  if (!state.cursor_visible || !state.cursor_blink_on) return;
-  const auto lines = CursorScanLines(state.cursor_shape);
+  if (!state.cursor_blink_on) return;
+  const auto lines = ShownCursorLines(state);
   if (!lines) return;
   const int column = state.cursor_column - 1;
   const int row = state.cursor_row - 1;
-  if (column < 0 || column >= pc::kTextColumns || row < 0 || row >= pc::kTextRows) return;
   // The cursor takes the foreground colour of the cell it stands on.
   const std::uint8_t attribute =
       state.shown[static_cast<std::size_t>(row * pc::kTextColumns + column) * 2 + 1];
@@ -83,7 +68,7 @@ void RasteriseText(const VideoState& state, RgbFrame& frame) {
 void RasteriseGraphics(const VideoState& state, RgbFrame& frame) {
   std::array<Rgb, pc::kDacEntries> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = DacColour(state.dac, static_cast<std::uint8_t>(i));
+    colours[i] = ScreenColour(state.dac, static_cast<std::uint8_t>(i));
   }
   std::uint8_t* pixel = frame.rgb.data();
   for (const std::uint8_t index : state.shown) {
@@ -100,41 +85,10 @@ bool AnyBlinking(const VideoState& state) {
 }
 
 bool CursorShows(const VideoState& state) {
-  return state.cursor_visible && state.cursor_blink_on && CursorScanLines(state.cursor_shape);
+  return state.cursor_blink_on && ShownCursorLines(state);
 }
 
 }  // namespace
-
-std::optional<CursorLines> CursorScanLines(std::uint16_t shape) {
-  constexpr int kBottom = kCellHeight - 1;
-  const int start = shape >> 8;
-  const int end = shape & 0xFF;
-  if ((start & 0x20) != 0) return std::nullopt;  // bit 5 turns the cursor off
-  int first = start & 0x1F;
-  int last = end & 0x1F;
-  // The BIOS stretches a shape meant for an 8-line cell over the 16 lines,
-  // keeping what it looked like: a block, a half block or an underline.
-  if (start > 0x1F || end > 0x1F) {
-    // Skew bits: taken as given.
-  } else if (last < first) {
-    if (last != 0) {
-      first = last;
-      last = kBottom;
-    }
-  } else if (last > 3) {
-    if (first + 2 < last) {
-      if (first > 2) first = (kBottom + 1) / 2;
-      last = kBottom;
-    } else {
-      // An underline: moved to the bottom, one line above the last.
-      first = first - last + kBottom - 1;
-      last = kBottom - 1;
-    }
-  }
-  // The adapter shows nothing from a start below the end or past the cell.
-  if (first > last || first > kBottom) return std::nullopt;
-  return CursorLines{first, std::min(last, kBottom)};
-}
 
 void Rasterise(const VideoState& state, RgbFrame& frame) {
   const bool text = state.IsText();

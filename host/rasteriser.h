@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "host/video_state.h"
@@ -13,7 +12,7 @@ namespace host {
 
 // Text mode draws 9x16 cells: the font's 8 dots and a 9th.
 inline constexpr int kCellWidth = 9;
-inline constexpr int kCellHeight = 16;
+inline constexpr int kCellHeight = kCellScanLines;
 inline constexpr int kTextFrameWidth = pc::kTextColumns * kCellWidth;  // 720
 inline constexpr int kTextFrameHeight = pc::kTextRows * kCellHeight;   // 400
 
@@ -22,17 +21,6 @@ struct RgbFrame {
   int height = 0;
   std::vector<std::uint8_t> rgb;  // row-major, 3 bytes a pixel: red, green, blue
 };
-
-// The scan lines of a 16-line cell the cursor covers, top first.
-struct CursorLines {
-  int first = 0;
-  int last = 0;
-  bool operator==(const CursorLines&) const = default;
-};
-
-// Where the BIOS puts a cursor shape (int 10h fn 01h, given in the 8-line
-// terms of the older adapters) on a 16-line font; nothing when it shows none.
-std::optional<CursorLines> CursorScanLines(std::uint16_t shape);
 
 // Text mode: 720x400 in the font, colours through the DAC, blink and cursor
 // in the phases the state holds. Mode 13h: 320x200 through the DAC. Reuses

@@ -6,6 +6,57 @@
 
 namespace host {
 
+Rgb ScreenColour(const pc::Dac& dac, std::uint8_t entry) {
+  const std::size_t at = entry * std::size_t{3};
+  return {pc::DacTo8Bit(dac[at]), pc::DacTo8Bit(dac[at + 1]), pc::DacTo8Bit(dac[at + 2])};
+}
+
+std::array<Rgb, pc::kTextColours> TextColours(const pc::Dac& dac) {
+  std::array<Rgb, pc::kTextColours> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = ScreenColour(dac, pc::TextColourDacIndex(static_cast<std::uint8_t>(i)));
+  }
+  return colours;
+}
+
+std::optional<CursorLines> CursorScanLines(std::uint16_t shape) {
+  constexpr int kBottom = kCellScanLines - 1;
+  const int start = shape >> 8;
+  const int end = shape & 0xFF;
+  if ((start & 0x20) != 0) return std::nullopt;  // bit 5 turns the cursor off
+  int first = start & 0x1F;
+  int last = end & 0x1F;
+  // The BIOS stretches a shape meant for an 8-line cell over the 16 lines,
+  // keeping what it looked like: a block, a half block or an underline.
+  if (start > 0x1F || end > 0x1F) {
+    // Skew bits: taken as given.
+  } else if (last < first) {
+    if (last != 0) {
+      first = last;
+      last = kBottom;
+    }
+  } else if (last > 3) {
+    if (first + 2 < last) {
+      if (first > 2) first = (kBottom + 1) / 2;
+      last = kBottom;
+    } else {
+      // An underline: moved to the bottom, one line above the last.
+      first = first - last + kBottom - 1;
+      last = kBottom - 1;
+    }
+  }
+  // The adapter shows nothing from a start below the end or past the cell.
+  if (first > last || first > kBottom) return std::nullopt;
+  return CursorLines{first, std::min(last, kBottom)};
+}
+
+std::optional<CursorLines> ShownCursorLines(const VideoState& state) {
+  const bool on_page = state.cursor_column >= 1 && state.cursor_column <= pc::kTextColumns &&
+                       state.cursor_row >= 1 && state.cursor_row <= pc::kTextRows;
+  if (!state.IsText() || !state.cursor_visible || !on_page) return std::nullopt;
+  return CursorScanLines(state.cursor_shape);
+}
+
 VideoState SampleVideo(const pc::Machine& machine) {
   VideoState state;
   SampleVideo(machine, state);
@@ -24,7 +75,7 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
   state.display_start = video.LatchedDisplayStart();
   state.dac = video.DacEntries();
   state.blink_on = machine.BlinkOn();
-  state.cursor_blink_on = machine.clock.Frame() / 8 % 2 == 0;
+  state.cursor_blink_on = machine.CursorBlinkOn();
   state.time = machine.Now();
   state.cursor_shape = video.CursorShape();
   if (state.IsText()) {
@@ -37,7 +88,7 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
     std::copy_n(text.begin(), pc::kTextPageBytes - first,
                 state.shown.begin() + static_cast<long>(first));
     const int offset = static_cast<int>(video.CursorLocation()) - state.display_start;
-    const bool on_page = offset >= 0 && offset < 2000;
+    const bool on_page = offset >= 0 && offset < pc::kTextCells;
     constexpr int kColumns = pc::kTextColumns;
     state.cursor_column = on_page ? offset % kColumns + 1 : video.CursorLocation() % kColumns + 1;
     state.cursor_row = on_page ? offset / kColumns + 1 : video.CursorLocation() / kColumns + 1;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,24 @@ class Machine;
 
 namespace host {
 
+// A colour as the screen shows it, 8 bits a component.
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// Mode 03h's characters are 16 scan lines tall, from the VGA's 8x16 font.
+inline constexpr int kCellScanLines = 16;
+
+// The scan lines of a cell the cursor covers, top first.
+struct CursorLines {
+  int first = 0;
+  int last = 0;
+  bool operator==(const CursorLines&) const = default;
+};
+
 struct VideoState {
   pc::VideoMode mode = pc::VideoMode::kText80x25;
   std::uint16_t display_start = 0;  // as latched at the last retrace
@@ -26,12 +45,24 @@ struct VideoState {
   int cursor_row = 1;
   std::uint16_t cursor_shape = 0;
   bool cursor_visible = false;
-  bool blink_on = true;         // blinking characters shown: 16 frames on, 16 off
-  bool cursor_blink_on = true;  // the cursor shown: 8 frames on, 8 off
+  bool blink_on = true;         // blinking characters shown, in their phase
+  bool cursor_blink_on = true;  // the cursor shown, in its phase
   pc::Micros time{};
 
   bool IsText() const { return mode == pc::VideoMode::kText80x25; }
 };
+
+// DAC entry `entry` as the screen shows it.
+Rgb ScreenColour(const pc::Dac& dac, std::uint8_t entry);
+// Text colours 0-15 through the attribute controller and the DAC.
+std::array<Rgb, pc::kTextColours> TextColours(const pc::Dac& dac);
+
+// Where the BIOS puts a cursor shape (int 10h fn 01h, given in the 8-line
+// terms of the older adapters) on the 16-line font; nothing when it shows none.
+std::optional<CursorLines> CursorScanLines(std::uint16_t shape);
+// The cursor's lines in the state's cell, blink phase aside: nothing when it
+// is off, off the page, or its shape shows no line.
+std::optional<CursorLines> ShownCursorLines(const VideoState& state);
 
 VideoState SampleVideo(const pc::Machine& machine);
 // Samples into an existing state, reusing its buffer: no allocation per frame.

@@ -11,8 +11,11 @@ namespace host {
 class WallClock {
  public:
   using Source = std::function<std::chrono::steady_clock::time_point()>;
+  static Source SteadySource() {
+    return [] { return std::chrono::steady_clock::now(); };
+  }
   // Reads the steady clock, or another source (a scripted terminal's).
-  WallClock() : WallClock([] { return std::chrono::steady_clock::now(); }) {}
+  WallClock() : WallClock(SteadySource()) {}
   explicit WallClock(Source source) : source_(std::move(source)) {}
 
   // The run starts now on the wall and at machine_now on the machine.

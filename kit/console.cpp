@@ -3,23 +3,24 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kit {
 
 void Console::InitConsole() {
-  auto& bios = pc_.bios_video;
+  auto& bios = machine_.bios_video;
   const std::uint8_t mode = bios.Mode();  // int 10h fn 0Fh
   if (mode > 3 && mode != 7) bios.SetMode(0x03);
   columns_ = bios.Columns();
   const int rows_less_one = bios.RowsLessOne();  // int 10h AX = 1130h, DL
-  rows_ = rows_less_one == 0 ? 25 : rows_less_one + 1;
+  rows_ = rows_less_one == 0 ? pc::kTextRows : rows_less_one + 1;
   left_ = top_ = 1;
   right_ = columns_;
   bottom_ = rows_;
   CurrentAttribute = bios.ReadCharacterAndAttribute().attribute & 0x7F;
   // The machine's delay service is exact, so WaitMs needs no loop calibration.
-  saved_break_vector_ = pc_.GetVector(0x1B);
-  pc_.SetVector(0x1B, [this] {
+  saved_break_vector_ = machine_.GetVector(0x1B);
+  machine_.SetVector(0x1B, [this] {
     if (BreakCheck) break_flag_ = true;
   });
   vectors_hooked_ = true;
@@ -33,8 +34,8 @@ void Console::SetWindow(int left, int top, int right, int bottom) {
   top_ = top;
   right_ = right;
   bottom_ = bottom;
-  pc_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(left_ - 1),
-                                   static_cast<std::uint8_t>(top_ - 1));
+  machine_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(left_ - 1),
+                                        static_cast<std::uint8_t>(top_ - 1));
 }
 
 namespace {
@@ -47,34 +48,34 @@ pc::ScrollWindow Rows(int left, int top, int right, int bottom) {
 }  // namespace
 
 void Console::ClearWindow() {
-  pc_.bios_video.ScrollUp(0, CurrentAttribute, Rows(left_, top_, right_, bottom_));
-  pc_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(left_ - 1),
-                                   static_cast<std::uint8_t>(top_ - 1));
+  machine_.bios_video.ScrollUp(0, CurrentAttribute, Rows(left_, top_, right_, bottom_));
+  machine_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(left_ - 1),
+                                        static_cast<std::uint8_t>(top_ - 1));
 }
 
 void Console::DeleteLine() {
-  const int row = pc_.bios_video.CursorRow() + 1;
-  pc_.bios_video.ScrollUp(1, CurrentAttribute, Rows(left_, row, right_, bottom_));
+  const int row = machine_.bios_video.CursorRow() + 1;
+  machine_.bios_video.ScrollUp(1, CurrentAttribute, Rows(left_, row, right_, bottom_));
 }
 
 void Console::InsertLine() {
-  const int row = pc_.bios_video.CursorRow() + 1;
-  pc_.bios_video.ScrollDown(1, CurrentAttribute, Rows(left_, row, right_, bottom_));
+  const int row = machine_.bios_video.CursorRow() + 1;
+  machine_.bios_video.ScrollDown(1, CurrentAttribute, Rows(left_, row, right_, bottom_));
 }
 
 void Console::MoveCursor(int column, int row) {
   const int x = left_ + column - 1;
   const int y = top_ + row - 1;
   if (column < 1 || row < 1 || x > right_ || y > bottom_) return;
-  pc_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(x - 1),
-                                   static_cast<std::uint8_t>(y - 1));
+  machine_.bios_video.SetCursorPosition(static_cast<std::uint8_t>(x - 1),
+                                        static_cast<std::uint8_t>(y - 1));
 }
 
 int Console::WhereX() const {
-  return pc_.bios_video.CursorColumn() + 1 - left_ + 1;
+  return machine_.bios_video.CursorColumn() + 1 - left_ + 1;
 }
 int Console::WhereY() const {
-  return pc_.bios_video.CursorRow() + 1 - top_ + 1;
+  return machine_.bios_video.CursorRow() + 1 - top_ + 1;
 }
 
 void Console::SetForeground(std::uint8_t colour) {
@@ -88,7 +89,7 @@ void Console::SetBackground(std::uint8_t colour) {
 }
 
 void Console::LineFeed() {
-  auto& bios = pc_.bios_video;
+  auto& bios = machine_.bios_video;
   const int row = bios.CursorRow() + 1;
   if (row < bottom_) {
     bios.SetCursorPosition(bios.CursorColumn(), static_cast<std::uint8_t>(row));
@@ -98,7 +99,7 @@ void Console::LineFeed() {
 }
 
 void Console::WriteCharacter(std::uint8_t ch) {
-  auto& bios = pc_.bios_video;
+  auto& bios = machine_.bios_video;
   const int column = bios.CursorColumn() + 1;
   switch (ch) {
     case 7:
@@ -117,7 +118,7 @@ void Console::WriteCharacter(std::uint8_t ch) {
     default:
       break;
   }
-  auto text = pc_.video.TextMemory();
+  auto text = machine_.video.TextMemory();
   const std::size_t at = CellByte(column, bios.CursorRow() + 1);
   text[at] = ch;
   text[at + 1] = CurrentAttribute;
@@ -142,7 +143,7 @@ void Console::NewLine() {
 }
 
 bool Console::KeyWaiting() {
-  return pending_scan_code_ != 0 || pc_.PeekKey().has_value();
+  return pending_scan_code_ != 0 || machine_.PeekKey().has_value();
 }
 
 std::uint8_t Console::GetKey() {
@@ -150,12 +151,12 @@ std::uint8_t Console::GetKey() {
   if (pending_scan_code_ != 0) {
     code = std::exchange(pending_scan_code_, 0);
   } else {
-    const std::uint16_t word = pc_.ReadKey();  // int 16h fn 00h
-    code = static_cast<std::uint8_t>(word & 0xFF);
+    const std::uint16_t word = machine_.ReadKey();  // int 16h fn 00h
+    code = key::AsciiOf(word);
     if (word == pc::key_word::kCtrlBreak) {
       code = 3;
     } else if (code == 0) {
-      pending_scan_code_ = static_cast<std::uint8_t>(word >> 8);
+      pending_scan_code_ = key::ScanOf(word);
     }
   }
   CheckBreak();
@@ -163,30 +164,30 @@ std::uint8_t Console::GetKey() {
 }
 
 void Console::WaitMs(std::uint16_t ms) {
-  pc_.Delay(pc::MillisToMicros(ms));
+  machine_.Delay(pc::MillisToMicros(ms));
 }
 
 void Console::CheckBreak() {
   if (!break_flag_) return;
   break_flag_ = false;
-  pc_.keyboard.Clear();
+  machine_.keyboard.Clear();
   pending_scan_code_ = 0;
   WriteCharacter('^');
   WriteCharacter('C');
   WriteCharacter(13);
   WriteCharacter(10);
-  EndProgram(255);
+  EndProgram(kBreakExitCode);
 }
 
 void Console::RestoreVectors() {
   if (!vectors_hooked_) return;
-  pc_.SetVector(0x1B, saved_break_vector_);
+  machine_.SetVector(0x1B, saved_break_vector_);
   vectors_hooked_ = false;
 }
 
 void Console::EndProgram(int code) {
   RestoreVectors();
-  pc_.Exit(code);
+  machine_.Exit(code);
 }
 
 void Console::AbortRun(int code, const char* file_name, unsigned line) {
@@ -201,8 +202,8 @@ void Console::AbortRun(int code, const char* file_name, unsigned line) {
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", code % 1000, segment,
                 line & 0xFFFF);
-  for (const char* p = report; *p != 0; ++p) pc_.ConsoleOut(static_cast<std::uint8_t>(*p));
-  pc_.Exit(code);
+  for (const char* p = report; *p != 0; ++p) machine_.ConsoleOut(static_cast<std::uint8_t>(*p));
+  machine_.Exit(code);
 }
 
 }  // namespace kit

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "kit/types.h"
 #include "pc/machine.h"
@@ -14,25 +12,35 @@
 namespace kit {
 
 // Codes as GetKey returns them: an ordinary key's ASCII code, or 0 and then
-// the scan code of an extended key.
+// the scan code of an extended key; both halves of the BIOS's key word.
 namespace key {
+constexpr std::uint8_t AsciiOf(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word & 0xFF);
+}
+constexpr std::uint8_t ScanOf(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word >> 8);
+}
 inline constexpr std::uint8_t kExtended = 0;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kEscape = 27;
-inline constexpr std::uint8_t kF1Code = 0x3B;
-inline constexpr std::uint8_t kUpCode = 0x48;
-inline constexpr std::uint8_t kPgUpCode = 0x49;
-inline constexpr std::uint8_t kDownCode = 0x50;
-inline constexpr std::uint8_t kPgDnCode = 0x51;
+inline constexpr std::uint8_t kEnter = AsciiOf(pc::key_word::kEnter);
+inline constexpr std::uint8_t kEscape = AsciiOf(pc::key_word::kEscape);
+inline constexpr std::uint8_t kF1Code = ScanOf(pc::key_word::kF1);
+inline constexpr std::uint8_t kUpCode = ScanOf(pc::key_word::kUp);
+inline constexpr std::uint8_t kPgUpCode = ScanOf(pc::key_word::kPgUp);
+inline constexpr std::uint8_t kDownCode = ScanOf(pc::key_word::kDown);
+inline constexpr std::uint8_t kPgDnCode = ScanOf(pc::key_word::kPgDn);
 }  // namespace key
+
+// Exit codes of the run-time's own stops.
+inline constexpr int kBreakExitCode = 255;    // Ctrl-Break while BreakCheck is on
+inline constexpr int kOutOfMemoryCode = 203;  // run-time error 203: the heap is exhausted
 
 class Console {
  public:
-  explicit Console(pc::Machine& pc) : pc_(pc) {}
+  explicit Console(pc::Machine& machine) : machine_(machine) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  pc::Machine& Pc() { return pc_; }
+  pc::Machine& Pc() { return machine_; }
 
   // Runs before a program's own code: text mode if needed, screen size, the
   // attribute under the cursor, the Ctrl-Break hook.
@@ -76,54 +84,14 @@ class Console {
   void CheckBreak();
   void RestoreVectors();
 
-  pc::Machine& pc_;
-  int columns_ = 80;
-  int rows_ = 25;
-  int left_ = 1, top_ = 1, right_ = 80, bottom_ = 25;
+  pc::Machine& machine_;
+  int columns_ = pc::kTextColumns;
+  int rows_ = pc::kTextRows;
+  int left_ = 1, top_ = 1, right_ = pc::kTextColumns, bottom_ = pc::kTextRows;
   std::uint8_t pending_scan_code_ = 0;
   bool break_flag_ = false;
   bool vectors_hooked_ = false;
   pc::InterruptVector saved_break_vector_;
-};
-
-// A block of the program heap holding one T; an allocation the heap cannot
-// meet stops the program through AbortRun(203).
-template <class T>
-class HeapBlock {
- public:
-  HeapBlock() = default;
-  static HeapBlock Allocate(Console& console, std::size_t bytes = sizeof(T),
-                            const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    if (!console.Pc().heap.Allocate(bytes)) console.AbortRun(203, file, line);
-    HeapBlock block;
-    block.heap_ = &console.Pc().heap;
-    block.bytes_ = bytes;
-    block.value_ = std::make_unique<T>();
-    return block;
-  }
-  HeapBlock(HeapBlock&& other) noexcept { *this = std::move(other); }
-  HeapBlock& operator=(HeapBlock&& other) noexcept {
-    Free();
-    heap_ = std::exchange(other.heap_, nullptr);
-    bytes_ = other.bytes_;
-    value_ = std::move(other.value_);
-    return *this;
-  }
-  ~HeapBlock() { Free(); }
-
-  void Free() {
-    if (heap_ != nullptr) heap_->Free(bytes_);
-    heap_ = nullptr;
-    value_.reset();
-  }
-  T& operator*() const { return *value_; }
-  T* operator->() const { return value_.get(); }
-  explicit operator bool() const { return value_ != nullptr; }
-
- private:
-  pc::Heap* heap_ = nullptr;
-  std::size_t bytes_ = 0;
-  std::unique_ptr<T> value_;
 };
 
 }  // namespace kit

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/video_adapter.h"
+
 namespace kit {
 
 void UnpackScreen(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
@@ -30,7 +32,7 @@ void UnpackScreen(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
     } else if (code <= packed::kLastBackground) {
       attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((code - 0x10) << 4));
     } else if (code == packed::kNextLine) {
-      line_start += 160;
+      line_start += pc::kTextRowBytes;
       output = line_start;
     } else if (code == packed::kBlankRun) {
       if (at + 1 > end) break;  // cut off inside the code: nothing more is read

@@ -26,8 +26,9 @@ constexpr std::size_t CellByte(int column, int row) {
          static_cast<std::size_t>(column - 1) * 2;
 }
 
-// 256 entries of red, green, blue, 6 bits each, entry by entry.
-using Palette = std::array<std::uint8_t, 256 * 3>;
+// 256 entries of red, green, blue, 6 bits each, entry by entry: the DAC's
+// whole table, as a program keeps a copy of it.
+using Palette = pc::Dac;
 
 // A length byte followed by up to N characters.
 template <std::size_t N>

@@ -23,7 +23,7 @@ void BiosVideo::SetCursorShape(std::uint16_t shape) {
 void BiosVideo::SetCursorPosition(std::uint8_t column, std::uint8_t row) {
   cursor_column_ = column;
   cursor_row_ = row;
-  const auto location = static_cast<std::uint16_t>(row * 80 + column);
+  const auto location = static_cast<std::uint16_t>(row * kTextColumns + column);
   adapter_.Out(0x3D4, 0x0E);
   adapter_.Out(0x3D5, static_cast<std::uint8_t>(location >> 8));
   adapter_.Out(0x3D4, 0x0F);
@@ -35,23 +35,23 @@ namespace {
 void FillRow(std::span<std::uint8_t> text, std::size_t row, const ScrollWindow& w,
              std::uint8_t attribute) {
   for (std::size_t c = w.left; c <= w.right; ++c) {
-    text[row * 160 + c * 2] = 0x20;
-    text[row * 160 + c * 2 + 1] = attribute;
+    text[row * kTextRowBytes + c * 2] = 0x20;
+    text[row * kTextRowBytes + c * 2 + 1] = attribute;
   }
 }
 
 void CopyRow(std::span<std::uint8_t> text, std::size_t from, std::size_t to,
              const ScrollWindow& w) {
   const std::size_t width = (w.right - w.left + 1u) * 2;
-  std::copy_n(text.begin() + static_cast<long>(from * 160 + w.left * 2u), width,
-              text.begin() + static_cast<long>(to * 160 + w.left * 2u));
+  std::copy_n(text.begin() + static_cast<long>(from * kTextRowBytes + w.left * 2u), width,
+              text.begin() + static_cast<long>(to * kTextRowBytes + w.left * 2u));
 }
 
 // The BIOS clips the window to the screen; AL = 0 or more lines than the
 // window holds blanks it.
 bool Normalise(ScrollWindow& w, std::uint8_t& lines) {
-  w.right = std::min<std::uint8_t>(w.right, 79);
-  w.bottom = std::min<std::uint8_t>(w.bottom, 24);
+  w.right = std::min<std::uint8_t>(w.right, kTextColumns - 1);
+  w.bottom = std::min<std::uint8_t>(w.bottom, kTextRows - 1);
   if (w.left > w.right || w.top > w.bottom) return false;
   const int height = w.bottom - w.top + 1;
   if (lines == 0 || lines > height) lines = static_cast<std::uint8_t>(height);
@@ -82,7 +82,7 @@ void BiosVideo::ScrollDown(std::uint8_t lines, std::uint8_t fill_attribute, Scro
 
 CharacterAndAttribute BiosVideo::ReadCharacterAndAttribute() const {
   const auto text = adapter_.TextMemory();
-  const std::size_t at = cursor_row_ * 160u + cursor_column_ * 2u;
+  const std::size_t at = cursor_row_ * kTextRowBytes + cursor_column_ * 2u;
   return {text[at], text[at + 1]};
 }
 

@@ -16,8 +16,8 @@ struct CharacterAndAttribute {
 struct ScrollWindow {
   std::uint8_t top = 0;
   std::uint8_t left = 0;
-  std::uint8_t bottom = 24;
-  std::uint8_t right = 79;
+  std::uint8_t bottom = kTextRows - 1;
+  std::uint8_t right = kTextColumns - 1;
 };
 
 class BiosVideo {
@@ -32,11 +32,11 @@ class BiosVideo {
   std::uint16_t CursorShape() const { return cursor_shape_; }
   void ScrollUp(std::uint8_t lines, std::uint8_t fill_attribute, ScrollWindow window);    // 06h
   void ScrollDown(std::uint8_t lines, std::uint8_t fill_attribute, ScrollWindow window);  // 07h
-  CharacterAndAttribute ReadCharacterAndAttribute() const;  // fn 08h, at the cursor
-  void Beep() { ++beeps_; }                                 // fn 0Eh with AL = 7
-  std::uint8_t Mode() const { return mode_; }               // fn 0Fh: AL
-  std::uint8_t Columns() const { return 80; }               // fn 0Fh: AH
-  std::uint8_t RowsLessOne() const { return 24; }           // fn 1130h: DL
+  CharacterAndAttribute ReadCharacterAndAttribute() const;    // fn 08h, at the cursor
+  void Beep() { ++beeps_; }                                   // fn 0Eh with AL = 7
+  std::uint8_t Mode() const { return mode_; }                 // fn 0Fh: AL
+  std::uint8_t Columns() const { return kTextColumns; }       // fn 0Fh: AH
+  std::uint8_t RowsLessOne() const { return kTextRows - 1; }  // fn 1130h: DL
   std::uint32_t BeepCount() const { return beeps_; }
 
  private:

@@ -30,37 +30,38 @@ std::optional<std::uint16_t> Pick(const Words& words, const KeyPress& press) {
 // The keys with no character: extended ones give ASCII 0 and their own scan
 // code with Ctrl and Alt; Shift leaves the grey keys as they are.
 Words NamedKeyWords(PcKey key) {
+  using namespace key_word;
   switch (key) {
     case PcKey::kEnter:
-      return {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00};
+      return {kEnter, kEnter, 0x1C0A, 0x1C00};
     case PcKey::kEscape:
-      return {0x011B, 0x011B, 0x011B, 0x0100};
+      return {kEscape, kEscape, kEscape, 0x0100};
     case PcKey::kBackspace:
-      return {0x0E08, 0x0E08, 0x0E7F, 0x0E00};
+      return {kBackspace, kBackspace, 0x0E7F, 0x0E00};
     case PcKey::kTab:
-      return {0x0F09, 0x0F00, 0x9400, 0xA500};
+      return {kTab, 0x0F00, 0x9400, 0xA500};
     case PcKey::kSpace:
-      return {0x3920, 0x3920, 0x3920, 0x3920};
+      return {kSpace, kSpace, kSpace, kSpace};
     case PcKey::kUp:
-      return {0x4800, 0x4800, 0x8D00, 0x9800};
+      return {kUp, kUp, 0x8D00, 0x9800};
     case PcKey::kDown:
-      return {0x5000, 0x5000, 0x9100, 0xA000};
+      return {kDown, kDown, 0x9100, 0xA000};
     case PcKey::kLeft:
-      return {0x4B00, 0x4B00, 0x7300, 0x9B00};
+      return {kLeft, kLeft, 0x7300, 0x9B00};
     case PcKey::kRight:
-      return {0x4D00, 0x4D00, 0x7400, 0x9D00};
+      return {kRight, kRight, 0x7400, 0x9D00};
     case PcKey::kHome:
-      return {0x4700, 0x4700, 0x7700, 0x9700};
+      return {kHome, kHome, 0x7700, 0x9700};
     case PcKey::kEnd:
-      return {0x4F00, 0x4F00, 0x7500, 0x9F00};
+      return {kEnd, kEnd, 0x7500, 0x9F00};
     case PcKey::kPgUp:
-      return {0x4900, 0x4900, 0x8400, 0x9900};
+      return {kPgUp, kPgUp, 0x8400, 0x9900};
     case PcKey::kPgDn:
-      return {0x5100, 0x5100, 0x7600, 0xA100};
+      return {kPgDn, kPgDn, 0x7600, 0xA100};
     case PcKey::kIns:
-      return {0x5200, 0x5200, 0x9200, 0xA200};
+      return {kIns, kIns, 0x9200, 0xA200};
     case PcKey::kDel:
-      return {0x5300, 0x5300, 0x9300, 0xA300};
+      return {kDel, kDel, 0x9300, 0xA300};
     default:
       return {};
   }
@@ -71,11 +72,11 @@ Words NamedKeyWords(PcKey key) {
 Words FunctionWords(int n) {
   if (n >= 1 && n <= 10) {
     const auto at = [n](int first) { return static_cast<std::uint16_t>((first + n - 1) << 8); };
-    return {at(0x3B), at(0x54), at(0x5E), at(0x68)};
+    return {key_word::Function(n), at(0x54), at(0x5E), at(0x68)};
   }
   if (n == 11 || n == 12) {
     const auto at = [n](int first) { return static_cast<std::uint16_t>((first + n - 11) << 8); };
-    return {at(0x85), at(0x87), at(0x89), at(0x8B)};
+    return {key_word::Function(n), at(0x87), at(0x89), at(0x8B)};
   }
   return {};
 }

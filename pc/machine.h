@@ -74,8 +74,9 @@ class Machine {
   [[noreturn]] void Exit(int code) { throw ProgramExit{code}; }
 
   Micros Now() const { return clock.Now(); }
-  // Blink runs at the frame clock: 16 frames on, 16 off.
-  bool BlinkOn() const { return (clock.Frame() / 16) % 2 == 0; }
+  // Blink and the cursor's phase run at the frame clock.
+  bool BlinkOn() const { return BlinkShownAt(clock.Frame()); }
+  bool CursorBlinkOn() const { return CursorShownAt(clock.Frame()); }
 
   Clock clock;
   VideoAdapter video{clock};

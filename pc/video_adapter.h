@@ -20,11 +20,23 @@ inline constexpr int kDacEntries = 256;
 inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;                    // B800:0000
 inline constexpr std::size_t kPixelMemoryBytes = kPixelWidth * kPixelHeight;  // A000:0000
 inline constexpr std::size_t kDacBytes = kDacEntries * 3;
+inline constexpr int kTextCells = kTextColumns * kTextRows;  // 2000
 inline constexpr std::size_t kTextRowBytes = kTextColumns * 2;
 inline constexpr std::size_t kTextPageBytes = kTextRowBytes * kTextRows;  // 4000
 
 // A cursor shape whose start line has bit 5 set is not shown.
 inline constexpr std::uint16_t kHiddenCursorShape = 0x2607;
+
+// The attribute controller blinks characters whose bit 7 is set at 16 frames
+// shown, 16 hidden; the CRTC blinks the cursor at 8 and 8.
+inline constexpr std::int64_t kBlinkPhaseFrames = 16;
+inline constexpr std::int64_t kCursorPhaseFrames = 8;
+constexpr bool BlinkShownAt(std::int64_t frame) {
+  return frame / kBlinkPhaseFrames % 2 == 0;
+}
+constexpr bool CursorShownAt(std::int64_t frame) {
+  return frame / kCursorPhaseFrames % 2 == 0;
+}
 
 // A 6-bit DAC component as the 8 bits a screen shows, rounded: 0 -> 0, 63 -> 255.
 constexpr std::uint8_t DacTo8Bit(std::uint8_t v) {

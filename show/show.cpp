@@ -25,32 +25,32 @@ constexpr std::uint8_t kTextFadeDelayMs = 1;
 
 }  // namespace
 
-void SavePalette(pc::Machine& pc, kit::Palette& palette) {
-  kit::ReadDac(pc, palette);
+void SavePalette(pc::Machine& machine, kit::Palette& palette) {
+  kit::ReadDac(machine, palette);
 }
 
-void LoadPalette(pc::Machine& pc, const kit::Palette& palette) {
-  kit::WriteDac(pc, palette);
+void LoadPalette(pc::Machine& machine, const kit::Palette& palette) {
+  kit::WriteDac(machine, palette);
 }
 
-void DrawEndScreen(pc::Machine& pc) {
-  kit::UnpackScreen(EndScreen, kit::TextMemory(pc).first(pc::kTextPageBytes),
+void DrawEndScreen(pc::Machine& machine) {
+  kit::UnpackScreen(EndScreen, kit::TextMemory(machine).first(pc::kTextPageBytes),
                     static_cast<std::uint16_t>(EndScreen.size()));
 }
 
-void RunShow(pc::Machine& pc) {
-  kit::Console console(pc);
+void RunShow(pc::Machine& machine) {
+  kit::Console console(machine);
   Fader fader(console);
   kit::Palette SavedPalette{};
 
   console.InitConsole();
-  SavePalette(pc, SavedPalette);
-  kit::SetVideoMode(pc, kGraphicsMode);
-  LoadPalette(pc, PicturePalette);
+  SavePalette(machine, SavedPalette);
+  kit::SetVideoMode(machine, kGraphicsMode);
+  LoadPalette(machine, PicturePalette);
   fader.CapturePalette();
   fader.FadeOut(kBlackoutDelayMs);
   // Every colour is black now: the picture is drawn unseen.
-  std::ranges::copy(Picture, kit::PixelMemory(pc).begin());
+  std::ranges::copy(Picture, kit::PixelMemory(machine).begin());
   console.WaitMs(kDrawnUnseenMs);
   fader.FadeIn(kRiseDelayMs);
 
@@ -61,12 +61,12 @@ void RunShow(pc::Machine& pc) {
   console.GetKey();
 
   fader.FadeOut(kSinkDelayMs);
-  kit::SetVideoMode(pc, kTextMode);
+  kit::SetVideoMode(machine, kTextMode);
   console.ClearWindow();
   // The fader's reference is still the picture's colours, shown on the blank page.
   fader.FadeIn(kTextFadeDelayMs);
-  LoadPalette(pc, SavedPalette);
-  DrawEndScreen(pc);
+  LoadPalette(machine, SavedPalette);
+  DrawEndScreen(machine);
   console.SetForeground(7);
   console.MoveCursor(1, 23);
   console.EndProgram(0);

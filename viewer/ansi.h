@@ -7,22 +7,23 @@
 
 #include "kit/console.h"
 #include "kit/types.h"
+#include "pc/video_adapter.h"
 
 namespace viewer {
 
 inline constexpr int kPageRows = 250;
-inline constexpr int kPageColumns = 80;
+inline constexpr int kPageColumns = pc::kTextColumns;
 // 250 rows of 80 cells in the text page's layout.
-using CellBuffer = std::array<std::uint8_t, kPageRows * 160>;
+using CellBuffer = std::array<std::uint8_t, kPageRows * pc::kTextRowBytes>;
 
 // Byte offset of cell (column, row), both from 1, within the CellBuffer.
 constexpr std::uint16_t CellOffset(std::uint16_t column, std::uint16_t row) {
-  return static_cast<std::uint16_t>((row - 1) * 160 + (column - 1) * 2);
+  return static_cast<std::uint16_t>((row - 1) * pc::kTextRowBytes + (column - 1) * 2);
 }
 
 inline constexpr std::uint8_t kParamSlots = 50;
 // Longest sequence text kept for drawing: one screen row.
-inline constexpr std::size_t kCollectedChars = 80;
+inline constexpr std::size_t kCollectedChars = pc::kTextColumns;
 
 // Everything the interpreter keeps between bytes, in one record.
 struct AnsiState {

@@ -23,18 +23,18 @@ constexpr int kNameWidth = 12;
 // directory entries.
 constexpr std::uint8_t kSearchAttributes = pc::attribute::kArchive;
 
-std::span<std::uint8_t> TextPage(pc::Machine& pc) {
-  return kit::TextMemory(pc).first(pc::kTextPageBytes);
+std::span<std::uint8_t> TextPage(pc::Machine& machine) {
+  return kit::TextMemory(machine).first(pc::kTextPageBytes);
 }
 
 }  // namespace
 
-void DrawListScreen(pc::Machine& pc) {
-  kit::UnpackScreen(ListScreen, TextPage(pc), static_cast<std::uint16_t>(ListScreen.size()));
+void DrawListScreen(pc::Machine& machine) {
+  kit::UnpackScreen(ListScreen, TextPage(machine), static_cast<std::uint16_t>(ListScreen.size()));
 }
 
-void DrawHelpScreen(pc::Machine& pc) {
-  kit::UnpackScreen(HelpScreen, TextPage(pc), static_cast<std::uint16_t>(HelpScreen.size()));
+void DrawHelpScreen(pc::Machine& machine) {
+  kit::UnpackScreen(HelpScreen, TextPage(machine), static_cast<std::uint16_t>(HelpScreen.size()));
 }
 
 bool NameGreater(const CatalogEntry& left, const CatalogEntry& right) {
@@ -42,20 +42,20 @@ bool NameGreater(const CatalogEntry& left, const CatalogEntry& right) {
 }
 
 void Browser::BuildCatalog() {
-  auto& pc = console_.Pc();
+  auto& machine = console_.Pc();
   EntryCount = 0;
   for (const std::string_view pattern : {"*.ANS", "*.ASC"}) {
     // The catalogue holds 100: the first 100 files DOS reports are listed.
     if (EntryCount == kCatalogEntries) break;
-    for (auto found = pc.dos_files.FindFirst(pattern, kSearchAttributes);
-         found && EntryCount < kCatalogEntries; found = pc.dos_files.FindNext()) {
+    for (auto found = machine.dos_files.FindFirst(pattern, kSearchAttributes);
+         found && EntryCount < kCatalogEntries; found = machine.dos_files.FindNext()) {
       ++EntryCount;
       Catalog[static_cast<std::size_t>(EntryCount - 1)] =
           kit::HeapBlock<CatalogEntry>::Allocate(console_, sizeof(CatalogEntry));
       CatalogEntry& entry = Entry(EntryCount);
       entry.Name.Assign(found->name);
       // All 35 and 20 bytes as they stand, blanks and zeros included.
-      if (sauce_.ReadSauce(pc, entry.Name.View())) {
+      if (sauce_.ReadSauce(machine, entry.Name.View())) {
         entry.Title.Assign(sauce_.Title());
         entry.Author.Assign(sauce_.Author());
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/console.h"
+#include "kit/heap_block.h"
 #include "kit/types.h"
 #include "pc/machine.h"
 #include "viewer/ansi.h"
@@ -39,8 +40,8 @@ inline constexpr std::uint8_t kListColour = 10;
 using ScreenSave = std::array<std::uint8_t, pc::kTextPageBytes>;
 
 // The fixed screens, each its whole packed stream, onto the text page.
-void DrawListScreen(pc::Machine& pc);
-void DrawHelpScreen(pc::Machine& pc);
+void DrawListScreen(pc::Machine& machine);
+void DrawHelpScreen(pc::Machine& machine);
 
 // Byte order over the shorter length; a name that starts the other is smaller.
 bool NameGreater(const CatalogEntry& left, const CatalogEntry& right);

@@ -12,7 +12,7 @@
 namespace viewer {
 
 inline constexpr std::uint8_t kEndOfFileMark = 0x1A;
-inline constexpr std::uint16_t kScreenRows = 25;
+inline constexpr std::uint16_t kScreenRows = pc::kTextRows;
 
 // One byte of the file onto the page: carriage return and line feed move the
 // cursor here, even inside a sequence; every other byte goes to the interpreter.
@@ -29,27 +29,37 @@ inline void LoadByte(AnsiInterpreter& ansi, std::uint8_t b) {
   }
 }
 
-// Feeds bytes from next_byte (std::optional<std::uint8_t>(), empty at the end
-// of the data) until the data ends, the first 0x1A, or Row reaches 250. The
-// 0x1A and anything after it are never taken, nor any byte past the row limit.
+// The loading loop: feeds bytes from next_byte (std::optional<std::uint8_t>(),
+// empty at the end of the data) until the data ends, the first 0x1A, or Row
+// reaches 250. The 0x1A and anything after it are never loaded, nor any byte
+// past the row limit. The loop works on its own copy of next_byte, kept out
+// of reach of the page's byte stores, and gives it back at the end.
 template <class NextByte>
-void LoadPage(AnsiInterpreter& ansi, NextByte&& next_byte) {
+NextByte LoadPage(AnsiInterpreter& ansi, NextByte next_byte) {
   while (ansi.Row < kPageRows) {
     const std::optional<std::uint8_t> b = next_byte();
-    if (!b || *b == kEndOfFileMark) return;
+    if (!b || *b == kEndOfFileMark) break;
     LoadByte(ansi, *b);
   }
+  return next_byte;
 }
 
-// The same over bytes in memory; the number of bytes taken.
-inline std::size_t LoadBytes(AnsiInterpreter& ansi, std::span<const std::uint8_t> bytes) {
-  std::size_t taken = 0;
-  while (ansi.Row < kPageRows && taken < bytes.size()) {
-    const std::uint8_t b = bytes[taken++];
-    if (b == kEndOfFileMark) break;
-    LoadByte(ansi, b);
+// Bytes in memory as the loading loop takes them.
+struct BytesInMemory {
+  const std::uint8_t* at = nullptr;
+  const std::uint8_t* end = nullptr;
+  std::optional<std::uint8_t> operator()() {
+    if (at == end) return std::nullopt;
+    return *at++;
   }
-  return taken;
+};
+
+// The loading loop over bytes in memory (tests, fuzzing, benchmarks): the
+// number of bytes taken, a 0x1A included.
+inline std::size_t LoadBytes(AnsiInterpreter& ansi, std::span<const std::uint8_t> bytes) {
+  const BytesInMemory rest =
+      LoadPage(ansi, BytesInMemory{bytes.data(), bytes.data() + bytes.size()});
+  return static_cast<std::size_t>(rest.at - bytes.data());
 }
 
 // The lowest row scrolling may bring to the last screen line. Cursor commands

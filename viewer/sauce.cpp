@@ -15,14 +15,14 @@ void SauceReader::ClearSauce() {
   SauceComments.fill(0);
 }
 
-bool SauceReader::ReadSauce(pc::Machine& pc, std::span<const std::uint8_t> name) {
+bool SauceReader::ReadSauce(pc::Machine& machine, std::span<const std::uint8_t> name) {
   ClearSauce();
   // Longer names do not fit SauceName and are no DOS name anyway.
   if (name.empty() || name.size() > kSauceNameChars) return false;
   std::copy(name.begin(), name.end(), SauceName.begin());
   SauceName[name.size()] = 0;
 
-  auto& dos = pc.dos_files;
+  auto& dos = machine.dos_files;
   const auto handle =
       dos.Open(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
   if (!handle) return false;

@@ -30,7 +30,7 @@ struct SauceReader {
   // True when the file's last 128 bytes begin with "SAUCE". Reads at most
   // 128 + 645 bytes near the end. A name over 80 characters gives false
   // without opening anything and leaves SauceName as it was.
-  bool ReadSauce(pc::Machine& pc, std::span<const std::uint8_t> name);
+  bool ReadSauce(pc::Machine& machine, std::span<const std::uint8_t> name);
 
   std::span<const std::uint8_t, sauce_field::Title.bytes> Title() const {
     return Field<sauce_field::Title>();

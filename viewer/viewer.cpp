@@ -25,7 +25,7 @@ constexpr std::uint8_t kClosingForeground = 8;  // dark grey
 // What lives for the whole run: the console, the SAUCE buffers, and the
 // interpreter with its 40,000-byte page.
 struct ViewerRun {
-  explicit ViewerRun(pc::Machine& pc) : console(pc), ansi(console) {}
+  explicit ViewerRun(pc::Machine& machine) : console(machine), ansi(console) {}
   kit::Console console;
   SauceReader sauce;
   AnsiInterpreter ansi;
@@ -56,13 +56,13 @@ void Wipe(kit::Console& console) {
   }
 }
 
-void RunViewer(pc::Machine& pc) {
-  const auto run = std::make_unique<ViewerRun>(pc);
+void RunViewer(pc::Machine& machine) {
+  const auto run = std::make_unique<ViewerRun>(machine);
   kit::Console& console = run->console;
 
   console.InitConsole();
   run->sauce.ClearSauce();
-  kit::SetCursorShape(pc, kBrowsingCursor);
+  kit::SetCursorShape(machine, kBrowsingCursor);
   console.BreakCheck = false;
 
   BrowseFiles(console, run->sauce, run->ansi);
@@ -75,15 +75,15 @@ void RunViewer(pc::Machine& pc) {
   console.ClearWindow();
   console.SetBackground(kClosingBackground);
   console.SetForeground(kClosingForeground);
-  kit::WaitRetrace(pc);
-  kit::SetDisplayStart(pc, 0);
+  kit::WaitRetrace(machine);
+  kit::SetDisplayStart(machine, 0);
   console.WriteText(kClosingLine1);
   console.NewLine();
   console.WriteText(kClosingLine2);
   console.NewLine();
   console.NewLine();
   console.BreakCheck = true;
-  kit::SetCursorShape(pc, kClosingCursor);
+  kit::SetCursorShape(machine, kClosingCursor);
   console.EndProgram(0);
 }
 

@@ -14,7 +14,7 @@ inline constexpr std::uint16_t kClosingCursor = 0x0506;
 inline constexpr std::uint16_t kRollDelayMs = 5;
 inline constexpr std::uint16_t kWipeDelayMs = 4;
 // One row of the text page, in character cells: the roll's farthest start.
-inline constexpr std::uint16_t kRollCells = 80;
+inline constexpr std::uint16_t kRollCells = pc::kTextColumns;
 
 // One step of the effect: the new start right after a retrace, then a pause
 // shorter than a frame, so the start changes once per displayed frame.
@@ -26,6 +26,6 @@ void Wipe(kit::Console& console);
 
 // The whole viewer, from the console's start-up to EndProgram(0). All state
 // of the run lives in this call, so every machine gets a fresh viewer.
-void RunViewer(pc::Machine& pc);
+void RunViewer(pc::Machine& machine);
 
 }  // namespace viewer

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/image_fit.h"
 #include "host/terminal/image_renderer.h"
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "show/assets.h"
 
 namespace {
@@ -117,7 +118,7 @@ struct SymbolsDraw {
   int columns;
   int rows;
   struct Renderer {
-    host::terminal::PixelRenderer pixels;
+    host::terminal::SymbolRenderer pixels;
     host::terminal::TermGrid grid;
     host::terminal::TerminalScreen screen;
   };
@@ -154,19 +155,21 @@ int main() {
   std::printf("  %-8s %-7s %-8s | %-19s | %-43s | %s\n", "way", "size", "picture", "first frame",
               "fade in and out (127 levels)", "blackout (64 levels)");
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{132, 43}}) {
-    for (const PixelProtocol protocol : {PixelProtocol::kSymbols, PixelProtocol::kSixel,
-                                         PixelProtocol::kKitty, PixelProtocol::kIterm2}) {
-      const bool symbols = protocol == PixelProtocol::kSymbols;
+    // Nothing: block symbols.
+    for (const std::optional<PixelProtocol> protocol :
+         {std::optional<PixelProtocol>{}, std::optional{PixelProtocol::kSixel},
+          std::optional{PixelProtocol::kKitty}, std::optional{PixelProtocol::kIterm2}}) {
+      const bool symbols = !protocol.has_value();
       const auto fit =
           host::terminal::FitImage(columns, rows, kCell, protocol == PixelProtocol::kSixel);
       const Figures f =
-          symbols ? MeasureAll(SymbolsDraw{columns, rows}) : MeasureAll(ImageDraw{protocol, fit});
+          symbols ? MeasureAll(SymbolsDraw{columns, rows}) : MeasureAll(ImageDraw{*protocol, fit});
       const std::string picture =
           symbols ? "cells" : std::to_string(fit.width_px) + "x" + std::to_string(fit.height_px);
       std::printf(
           "  %-8s %3dx%-3d %-8s | %6.2f ms %6.1f kB | %7.2f ms %6.2f MB %3zu sent %3zu placed | "
           "%6.1f kB %2zu sent\n",
-          std::string(host::terminal::PixelProtocolName(protocol)).c_str(), columns, rows,
+          (symbols ? std::string("symbols") : std::string(host::terminal::PixelProtocolName(*protocol))).c_str(), columns, rows,
           picture.c_str(), f.first.cpu_ms, static_cast<double>(f.first.bytes) / 1e3, f.fade.cpu_ms,
           static_cast<double>(f.fade.bytes) / 1e6, f.fade.pictures.sent, f.fade.pictures.placed,
           static_cast<double>(f.blackout.bytes) / 1e3, f.blackout.pictures.sent);

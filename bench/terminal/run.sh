@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/rel"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=ON -DKB_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target kelvix brevan terminal_pty_figures terminal_figures \
+cmake --build "$build" -j2 --target kelvix brevan terminal_pty_figures terminal_frame_bytes \
   terminal_picture_figures >/dev/null
 figures="$build/bench/terminal_pty_figures"
 kelvix="$build/viewer/kelvix"
@@ -31,8 +31,8 @@ for size in "80 25" "132 43"; do
   done
 done
 "$build/bench/terminal_picture_figures"
-"$build/tests/host/terminal/terminal_figures"
-"$root/tests/host/terminal/measure_idle.sh" "$kelvix" "$root/samples" 5
+"$build/bench/terminal_frame_bytes"
+"$root/bench/terminal/measure_idle.sh" "$kelvix" "$root/samples" 5
 
 # 100,000 long names that share a stem, so each needs an alias; the signal
 # comes while they are listed.

@@ -184,7 +184,7 @@ std::string Synchronized(const std::string& frame) {
 }
 
 void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns) {
-  const std::uint32_t black = TerminalColour(Rgb24{}, page.depth);
+  const std::uint32_t black = TerminalColour(Rgb{}, page.depth);
   const int last_row = std::clamp(page.cursor_row, 1, page.rows);
   const int width = std::clamp(terminal_columns, 1, page.columns);
   TerminalScreen pen;  // tracks the pen only

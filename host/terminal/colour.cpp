@@ -8,7 +8,7 @@ namespace host::terminal {
 
 namespace {
 
-int DistanceSquared(Rgb24 a, Rgb24 b) {
+int DistanceSquared(Rgb a, Rgb b) {
   const int dr = a.r - b.r;
   const int dg = a.g - b.g;
   const int db = a.b - b.b;
@@ -26,52 +26,48 @@ int NearestCubeLevel(std::uint8_t v) {
   return best;
 }
 
-std::uint32_t Nearest256(Rgb24 rgb) {
+std::uint32_t Nearest256(Rgb rgb) {
   const int r = NearestCubeLevel(rgb.r);
   const int g = NearestCubeLevel(rgb.g);
   const int b = NearestCubeLevel(rgb.b);
-  const Rgb24 cube{kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]};
+  const Rgb cube{kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]};
   // The grey ramp 232-255 runs 8, 18 .. 238.
   const int mean = (rgb.r + rgb.g + rgb.b) / 3;
   const int grey_step = mean < 8 ? 0 : (mean - 8 + 5) / 10 > 23 ? 23 : (mean - 8 + 5) / 10;
   const auto grey_level = static_cast<std::uint8_t>(8 + 10 * grey_step);
-  const Rgb24 grey{grey_level, grey_level, grey_level};
+  const Rgb grey{grey_level, grey_level, grey_level};
   if (DistanceSquared(rgb, grey) < DistanceSquared(rgb, cube)) {
     return static_cast<std::uint32_t>(232 + grey_step);
   }
   return static_cast<std::uint32_t>(16 + 36 * r + 6 * g + b);
 }
 
-// The 16 text colours as the terminal's ANSI colours are meant to look, in ANSI
-// order (black, red, green, yellow, blue, magenta, cyan, white, then bright).
-constexpr std::array<Rgb24, 16> kAnsiColours{{{0, 0, 0},
-                                              {170, 0, 0},
-                                              {0, 170, 0},
-                                              {170, 85, 0},
-                                              {0, 0, 170},
-                                              {170, 0, 170},
-                                              {0, 170, 170},
-                                              {170, 170, 170},
-                                              {85, 85, 85},
-                                              {255, 85, 85},
-                                              {85, 255, 85},
-                                              {255, 255, 85},
-                                              {85, 85, 255},
-                                              {255, 85, 255},
-                                              {85, 255, 255},
-                                              {255, 255, 255}}};
+// The 16 ANSI colours as a terminal is meant to show them: the PC's default
+// text colours, in ANSI order (red is bit 0 there, blue is on the PC).
+const std::array<Rgb, pc::kTextColours>& AnsiColours() {
+  static const std::array<Rgb, pc::kTextColours> colours = [] {
+    const auto text = TextColours(pc::DefaultTextDac());
+    std::array<Rgb, pc::kTextColours> ansi{};
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+      ansi[i] = text[(i & 0b1010) | (i & 1) << 2 | (i & 4) >> 2];
+    }
+    return ansi;
+  }();
+  return colours;
+}
 
-std::uint32_t Nearest16(Rgb24 rgb) {
+std::uint32_t Nearest16(Rgb rgb) {
+  const auto& ansi = AnsiColours();
   std::uint32_t best = 0;
-  for (std::uint32_t i = 1; i < 16; ++i) {
-    if (DistanceSquared(rgb, kAnsiColours[i]) < DistanceSquared(rgb, kAnsiColours[best])) best = i;
+  for (std::uint32_t i = 1; i < ansi.size(); ++i) {
+    if (DistanceSquared(rgb, ansi[i]) < DistanceSquared(rgb, ansi[best])) best = i;
   }
   return best;
 }
 
 }  // namespace
 
-std::uint32_t TerminalColour(Rgb24 rgb, ColourDepth depth) {
+std::uint32_t TerminalColour(Rgb rgb, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::kTrueColour:
       return static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 |

@@ -4,19 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "host/video_state.h"
+
 namespace host::terminal {
 
 enum class ColourDepth : std::uint8_t { kTrueColour, k256, k16 };
 
-struct Rgb24 {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-};
-
 // What one colour is sent as at a depth: 0xRRGGBB, an xterm palette index
 // (16-255) or an ANSI colour (0-15: 0-7 normal, 8-15 bright).
-std::uint32_t TerminalColour(Rgb24 rgb, ColourDepth depth);
+std::uint32_t TerminalColour(Rgb rgb, ColourDepth depth);
 
 // Appends the SGR parameters (no CSI, no "m") that select the colour.
 void AppendSgrColour(std::string& out, bool background, std::uint32_t colour, ColourDepth depth);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "host/paced_display.h"
 #include "host/script_player.h"
 #include "host/terminal/image_renderer.h"
 #include "host/terminal/input.h"
-#include "host/terminal/pixel_renderer.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/session.h"
+#include "host/terminal/symbol_renderer.h"
 #include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
 #include "host/video_state.h"
-#include "host/wall_clock.h"
 
 namespace host::terminal {
 
@@ -27,95 +27,35 @@ namespace {
 constexpr pc::Micros kEscapeTimeout = pc::MillisToMicros(30);
 // A terminal that answers nothing at all is given up on after this.
 constexpr int kProbeTimeoutMs = 500;
-// The adapter's blink: 16 frames on, 16 off.
-constexpr std::int64_t kBlinkFrames = 16;
 // Below this the picture would be a smudge.
 constexpr int kMinPixelColumns = 16;
 constexpr int kMinPixelRows = 6;
-// While a DOS call runs long, keys and the screen are looked at this often
-// (signals at every call: they cost one read of a flag).
-constexpr pc::Micros kLongCallLookSpan = pc::MillisToMicros(10);
 constexpr pc::Micros kEscapeHatchSpan = pc::MillisToMicros(kEscapeHatchSpanMs);
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-class TerminalDisplay : public Display {
+class TerminalDisplay : public PacedDisplay {
  public:
+  // The terminal shows its own cursor, blinking by itself: a waiting
+  // program's picture changes only with the characters' blink.
   TerminalDisplay(std::unique_ptr<TerminalPort> owned, TerminalPort& terminal, TerminalLook look,
                   KeyScript script, FrameLog* frame_log)
-      : Display(std::move(script), frame_log),
+      : PacedDisplay(std::move(script), frame_log, pc::kBlinkPhaseFrames,
+                     [&terminal] { return terminal.Now(); }),
         owned_(std::move(owned)),
         terminal_(terminal),
-        look_(look),
-        wall_([&terminal] { return terminal.Now(); }) {}
+        look_(look) {}
 
   void Start(pc::Machine& machine) override {
     terminal_.Open();
     terminal_.Size(columns_, rows_);
     const std::string typed = AskTerminal();
     ChoosePictures();
-    wall_.Start(machine.Now());
-    last_look_ = wall_.Now();
     // Nothing is drawn yet: the first picture is the one the program draws.
-    SampleVideo(machine, frame_);
+    PacedDisplay::Start(machine);
     Deliver(machine, Bytes(typed));
-  }
-
-  void OnFrame(pc::Machine& machine) override {
-    // Never ahead of the wall clock: wait for it, taking keys meanwhile.
-    while (true) {
-      const int wait_ms = wall_.MillisUntil(machine.Now());
-      if (wait_ms == 0) break;
-      TakeInput(machine, wait_ms);
-    }
-    TakeInput(machine, 0);
-    HandleSignals(machine);
-    PlayDue(machine);
-    // A frame whose successor is already due on the wall is not drawn: the
-    // run is catching up (after an idle sleep, or a slow terminal).
-    const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
-    if (!NeedsEveryFrame() && !current) return;
-    SampleFrame(machine);
-    if (current) Present();
-  }
-
-  void OnIdle(pc::Machine& machine) override {
-    HandleSignals(machine);
-    PlayDue(machine);
-    if (!machine.keyboard.Empty()) return;  // a scripted key came due
-    // The program took every key: a later overflow is a new burst.
-    bell_rung_ = false;
-    // What the program drew since the last frame edge (a key's effect)
-    // shows now, not after the wait.
-    SampleVideo(machine, frame_);
-    Present();
-    // The program waits for a key, so nothing on screen changes but the blink
-    // phase: sleep to its next turn, a byte, a signal or a scripted event,
-    // then bring machine time up to the wall.
-    const std::int64_t next_blink = (machine.clock.Frame() / kBlinkFrames + 1) * kBlinkFrames;
-    int wait_ms = wall_.MillisUntil(pc::FrameStart(next_blink));
-    if (decoder_.Pending()) {
-      wait_ms = std::min(wait_ms, wall_.MillisUntil(last_byte_ + kEscapeTimeout));
-    }
-    if (const auto next = player_.NextAt()) wait_ms = std::min(wait_ms, wall_.MillisUntil(*next));
-    TakeInput(machine, wait_ms);
-    HandleSignals(machine);
-    const pc::Micros wall = wall_.Now();
-    if (wall > machine.Now()) machine.Delay(wall - machine.Now());
-  }
-
-  void OnLongCall(pc::Machine& machine) override {
-    HandleSignals(machine);
-    const pc::Micros now = wall_.Now();
-    if (now - last_look_ < kLongCallLookSpan) return;
-    last_look_ = now;
-    TakeInput(machine, 0);
-    // What the program drew before the call (the list's frame while the
-    // catalogue is built) is on screen meanwhile, as on the PC.
-    SampleVideo(machine, frame_);
-    Present();
   }
 
   void Close(pc::Machine& machine, int exit_code) override {
@@ -139,6 +79,67 @@ class TerminalDisplay : public Display {
       EncodeFinalPage(page, out, columns_);
       terminal_.Write(out);
     }
+  }
+
+ protected:
+  void WaitForInput(pc::Machine& machine, int timeout_ms) override {
+    std::array<std::uint8_t, 256> buffer{};
+    const std::size_t n = terminal_.Read(buffer, timeout_ms);
+    Deliver(machine, std::span<const std::uint8_t>(buffer).first(n));
+  }
+
+  // A lone Escape is the key once nothing has followed it for a while.
+  int ActOnDue(pc::Machine& machine) override {
+    if (!decoder_.Pending()) return kNothingDue;
+    const int wait_ms = Wall().MillisUntil(last_byte_ + kEscapeTimeout);
+    if (wait_ms > 0) return wait_ms;
+    Deliver(machine, {});
+    return kNothingDue;
+  }
+
+  void HandleSignals(pc::Machine& machine) override {
+    const PendingSignals signals = terminal_.TakeSignals();
+    if (signals.terminate != 0) machine.Exit(EndedBySignal(signals.terminate));
+    if (signals.suspend) Suspend();
+    if (signals.resize || signals.resumed) {
+      if (signals.resumed) terminal_.Reenter();
+      terminal_.Size(columns_, rows_);
+      RemeasureCell();
+      ForgetScreen();
+    }
+  }
+
+  void Present() override {
+    if (NeedsNotice()) {
+      ShowNotice();
+      return;
+    }
+    if (!frame_.IsText() && image_ != nullptr) {
+      const ImageFit fit = FitImage(columns_, rows_, look_.cell, image_->SparesLastRow());
+      if (fit.width_px > 0) {
+        PresentImage(fit);
+        return;
+      }
+    }
+    std::string out;
+    if (image_shown_) {
+      // Text, or symbols where the picture no longer fits, replace it whole.
+      TakeDownPicture(out);
+      screen_ = TerminalScreen{};
+    }
+    if (frame_.IsText()) {
+      ComposeTextPicture(frame_, look_.depth, picture_);
+      FitTextPicture(columns_, rows_, picture_);
+    } else if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
+      // The picture is redrawn only when the pixels, colours or size changed.
+      symbols_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
+      last_pixels_ = frame_.shown;
+      last_dac_ = frame_.dac;
+    }
+    picture_.charset = look_.charset;
+    notice_.clear();
+    EncodeFrame(picture_, screen_, out);
+    if (!out.empty()) terminal_.Write(Synchronized(out));
   }
 
  private:
@@ -166,27 +167,22 @@ class TerminalDisplay : public Display {
   // kernel, or a guess the terminal is asked to scale to (never for sixel,
   // which cannot scale: unforced, it falls back to symbols).
   void ChoosePictures() {
-    const PixelProtocol protocol = ChoosePixelProtocol(look_.pixels, look_.abilities);
-    if (protocol == PixelProtocol::kSymbols) return;
+    const std::optional<PixelProtocol> protocol =
+        ChoosePixelProtocol(look_.pixels, look_.abilities);
+    if (!protocol) return;
     if (!look_.cell.Known()) {
       look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
     }
     if (!look_.cell.Known()) {
-      if (protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
+      if (*protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
       look_.cell = kGuessedCell;
       cell_guessed_ = true;
     }
-    image_ = std::make_unique<ImageRenderer>(protocol, look_.pixels.in_tmux);
-  }
-
-  void TakeInput(pc::Machine& machine, int timeout_ms) {
-    std::array<std::uint8_t, 256> buffer{};
-    const std::size_t n = terminal_.Read(buffer, timeout_ms);
-    Deliver(machine, std::span<const std::uint8_t>(buffer).first(n));
+    image_ = std::make_unique<ImageRenderer>(*protocol, look_.pixels.in_tmux);
   }
 
   void Deliver(pc::Machine& machine, std::span<const std::uint8_t> bytes) {
-    const pc::Micros now = wall_.Now();
+    const pc::Micros now = Wall().Now();
     events_.clear();
     for (const std::uint8_t byte : bytes) decoder_.Feed(byte, events_);
     if (!bytes.empty()) last_byte_ = now;
@@ -210,6 +206,8 @@ class TerminalDisplay : public Display {
   }
 
   void TypeKey(pc::Machine& machine, std::uint16_t word) {
+    // The program took every key: a later overflow is a new burst.
+    if (machine.keyboard.Empty()) bell_rung_ = false;
     if (machine.TypeKey(word)) return;
     // The BIOS beeps at a key it has no room for; once a burst is enough.
     if (!bell_rung_) terminal_.Write("\a");
@@ -225,19 +223,7 @@ class TerminalDisplay : public Display {
     }
     if (ctrl_c_times_.size() == static_cast<std::size_t>(kEscapeHatchPresses) &&
         now - ctrl_c_times_.front() <= kEscapeHatchSpan) {
-      machine.Exit(kEscapeHatchStatus);
-    }
-  }
-
-  void HandleSignals(pc::Machine& machine) {
-    const PendingSignals signals = terminal_.TakeSignals();
-    if (signals.terminate != 0) machine.Exit(128 + signals.terminate);
-    if (signals.suspend) Suspend();
-    if (signals.resize || signals.resumed) {
-      if (signals.resumed) terminal_.Reenter();
-      terminal_.Size(columns_, rows_);
-      RemeasureCell();
-      ForgetScreen();
+      machine.Exit(kEscapeHatch);
     }
   }
 
@@ -250,9 +236,9 @@ class TerminalDisplay : public Display {
   }
 
   void Suspend() {
-    const pc::Micros before = wall_.Now();
+    const pc::Micros before = Wall().Now();
     terminal_.Suspend();
-    wall_.Skip(wall_.Now() - before);
+    Wall().Skip(Wall().Now() - before);
     terminal_.Size(columns_, rows_);
     ForgetScreen();
   }
@@ -280,39 +266,6 @@ class TerminalDisplay : public Display {
     terminal_.Write(Synchronized(out));
   }
 
-  void Present() {
-    if (NeedsNotice()) {
-      ShowNotice();
-      return;
-    }
-    if (!frame_.IsText() && image_ != nullptr) {
-      const ImageFit fit = FitImage(columns_, rows_, look_.cell, image_->SparesLastRow());
-      if (fit.width_px > 0) {
-        PresentImage(fit);
-        return;
-      }
-    }
-    std::string out;
-    if (image_shown_) {
-      // Text, or symbols where the picture no longer fits, replace it whole.
-      TakeDownPicture(out);
-      screen_ = TerminalScreen{};
-    }
-    if (frame_.IsText()) {
-      ComposeTextPicture(frame_, look_.depth, picture_);
-      FitTextPicture(columns_, rows_, picture_);
-    } else if (!screen_.known || frame_.shown != last_pixels_ || frame_.dac != last_dac_) {
-      // The picture is redrawn only when the pixels, colours or size changed.
-      pixels_.Compose(frame_, columns_, rows_, look_.depth, look_.charset, picture_);
-      last_pixels_ = frame_.shown;
-      last_dac_ = frame_.dac;
-    }
-    picture_.charset = look_.charset;
-    notice_.clear();
-    EncodeFrame(picture_, screen_, out);
-    if (!out.empty()) terminal_.Write(Synchronized(out));
-  }
-
   // The screen black around the picture; the picture sent again only when
   // its pixels, colours or place changed.
   void PresentImage(const ImageFit& fit) {
@@ -326,7 +279,7 @@ class TerminalDisplay : public Display {
       picture_.rows = rows_;
       picture_.depth = look_.depth;
       picture_.charset = look_.charset;
-      const std::uint32_t black = TerminalColour(Rgb24{}, look_.depth);
+      const std::uint32_t black = TerminalColour(Rgb{}, look_.depth);
       picture_.cells.assign(static_cast<std::size_t>(columns_ * rows_),
                             TermCell{U' ', black, black});
       EncodeFrame(picture_, screen_, out);
@@ -355,18 +308,16 @@ class TerminalDisplay : public Display {
   std::unique_ptr<TerminalPort> owned_;  // the session, when the display made it
   TerminalPort& terminal_;
   TerminalLook look_;
-  WallClock wall_;
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   pc::Micros last_byte_{};
-  pc::Micros last_look_{};
   std::deque<pc::Micros> ctrl_c_times_;
   bool bell_rung_ = false;
   int columns_ = pc::kTextColumns;
   int rows_ = pc::kTextRows;
   TermGrid picture_;
   TerminalScreen screen_;
-  PixelRenderer pixels_;
+  SymbolRenderer symbols_;
   std::unique_ptr<ImageRenderer> image_;  // when the terminal shows real pixels
   bool cell_guessed_ = false;
   bool image_shown_ = false;

@@ -30,7 +30,6 @@ struct TerminalLook {
 // Ctrl-C typed this many times within the span ends the run at once.
 inline constexpr int kEscapeHatchPresses = 3;
 inline constexpr int kEscapeHatchSpanMs = 2000;
-inline constexpr int kEscapeHatchStatus = 130;
 
 // A display on the terminal of standard input and output; pixels, when
 // given, overrides KB_PIXELS. Nothing and a message in error when it cannot

@@ -38,7 +38,7 @@ class ImageEncoder {
   virtual void Forget() {}
 };
 
-// The encoder of a protocol that draws pixels (not kSymbols).
+// The encoder of a protocol that draws pixels.
 std::unique_ptr<ImageEncoder> MakeImageEncoder(PixelProtocol protocol);
 
 }  // namespace host::terminal

@@ -14,8 +14,6 @@ std::unique_ptr<ImageEncoder> MakeImageEncoder(PixelProtocol protocol) {
       return std::make_unique<KittyEncoder>();
     case PixelProtocol::kIterm2:
       return std::make_unique<ItermEncoder>();
-    case PixelProtocol::kSymbols:
-      break;
   }
   return nullptr;
 }

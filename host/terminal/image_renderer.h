@@ -18,7 +18,7 @@ namespace host::terminal {
 
 class ImageRenderer {
  public:
-  // protocol draws pixels (not kSymbols); tmux_passthrough wraps what it sends.
+  // protocol draws pixels; tmux_passthrough wraps what it sends.
   ImageRenderer(PixelProtocol protocol, bool tmux_passthrough);
 
   PixelProtocol Protocol() const { return protocol_; }

@@ -37,11 +37,9 @@ std::string_view PixelProtocolName(PixelProtocol protocol) {
     case PixelProtocol::kKitty:
       return "kitty";
     case PixelProtocol::kIterm2:
-      return "iterm2";
-    case PixelProtocol::kSymbols:
       break;
   }
-  return "symbols";
+  return "iterm2";
 }
 
 bool ReadPixelEnvironment(std::optional<PixelRequest> override_request, PixelEnvironment& env,
@@ -66,10 +64,11 @@ bool ReadPixelEnvironment(std::optional<PixelRequest> override_request, PixelEnv
   return true;
 }
 
-PixelProtocol ChoosePixelProtocol(const PixelEnvironment& env, const PixelAbilities& abilities) {
+std::optional<PixelProtocol> ChoosePixelProtocol(const PixelEnvironment& env,
+                                                 const PixelAbilities& abilities) {
   switch (env.request) {
     case PixelRequest::kSymbols:
-      return PixelProtocol::kSymbols;
+      return std::nullopt;
     case PixelRequest::kSixel:
       return PixelProtocol::kSixel;
     case PixelRequest::kKitty:
@@ -80,11 +79,11 @@ PixelProtocol ChoosePixelProtocol(const PixelEnvironment& env, const PixelAbilit
       break;
   }
   // A multiplexer answers for itself, and passes pictures on only when told to.
-  if (env.in_tmux || env.in_screen || env.linux_console) return PixelProtocol::kSymbols;
+  if (env.in_tmux || env.in_screen || env.linux_console) return std::nullopt;
   if (abilities.kitty_graphics) return PixelProtocol::kKitty;
   if (env.iterm2) return PixelProtocol::kIterm2;
   if (abilities.sixel) return PixelProtocol::kSixel;
-  return PixelProtocol::kSymbols;
+  return std::nullopt;
 }
 
 }  // namespace host::terminal

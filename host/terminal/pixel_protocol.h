@@ -1,5 +1,5 @@
 // How the terminal shows mode 13h: quadrant symbols, or real pixels through
-// sixel, the kitty graphics protocol or iTerm2's inline images; which one is
+// sixel, the kitty graphics protocol or iTerm2's inline images; which way is
 // chosen from the terminal's answers, its environment and the user's word.
 #pragma once
 
@@ -10,7 +10,8 @@
 
 namespace host::terminal {
 
-enum class PixelProtocol : std::uint8_t { kSymbols, kSixel, kKitty, kIterm2 };
+// The protocols that carry real pixels.
+enum class PixelProtocol : std::uint8_t { kSixel, kKitty, kIterm2 };
 
 // What the user asked for: the terminal's best, or one way forced.
 enum class PixelRequest : std::uint8_t { kAuto, kSymbols, kSixel, kKitty, kIterm2 };
@@ -44,7 +45,8 @@ struct PixelAbilities {
 };
 
 // A forced way always; otherwise inside a multiplexer symbols, else kitty,
-// then iTerm2, then sixel, else symbols.
-PixelProtocol ChoosePixelProtocol(const PixelEnvironment& env, const PixelAbilities& abilities);
+// then iTerm2, then sixel, else symbols. Nothing stands for symbols.
+std::optional<PixelProtocol> ChoosePixelProtocol(const PixelEnvironment& env,
+                                                 const PixelAbilities& abilities);
 
 }  // namespace host::terminal

@@ -23,7 +23,7 @@ struct PixelSize {
 
 // Signals seen since the last look, each taken once.
 struct PendingSignals {
-  int terminate = 0;  // a signal that ends the run with 128 + its number
+  int terminate = 0;  // a signal that ends the run, by its number
   bool resize = false;
   bool suspend = false;
   bool resumed = false;

@@ -15,14 +15,11 @@ void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& pi
   picture.depth = depth;
   picture.cells.resize(pc::kTextColumns * pc::kTextRows);
 
-  // The 16 text colours through the attribute controller and the DAC, once.
+  // The 16 text colours as the terminal is told them, once.
+  const std::array<Rgb, pc::kTextColours> text_colours = TextColours(state.dac);
   std::array<std::uint32_t, pc::kTextColours> colours{};
-  for (std::uint8_t c = 0; c < pc::kTextColours; ++c) {
-    const std::size_t entry = pc::TextColourDacIndex(c) * 3u;
-    colours[c] =
-        TerminalColour(Rgb24{pc::DacTo8Bit(state.dac[entry]), pc::DacTo8Bit(state.dac[entry + 1]),
-                             pc::DacTo8Bit(state.dac[entry + 2])},
-                       depth);
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    colours[c] = TerminalColour(text_colours[c], depth);
   }
 
   for (std::size_t i = 0; i < picture.cells.size(); ++i) {
@@ -40,14 +37,13 @@ void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& pi
     }
   }
 
-  picture.cursor_visible = state.cursor_visible;
+  // A cursor reaching into the top half of the cell reads as a block.
+  const auto lines = ShownCursorLines(state);
+  picture.cursor_visible = lines.has_value();
   picture.cursor_column = state.cursor_column;
   picture.cursor_row = state.cursor_row;
-  // Scan lines 0-15: a cursor starting in the top half of the cell reads as a block.
-  const int start_line = (state.cursor_shape >> 8) & 0x1F;
-  picture.cursor_style = start_line < 8 && start_line <= (state.cursor_shape & 0x1F) - 4
-                             ? CursorStyle::kBlock
-                             : CursorStyle::kUnderline;
+  picture.cursor_style =
+      lines && lines->first < kCellScanLines / 2 ? CursorStyle::kBlock : CursorStyle::kUnderline;
 }
 
 void FitTextPicture(int terminal_columns, int terminal_rows, TermGrid& picture) {

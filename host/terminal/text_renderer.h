@@ -3,6 +3,7 @@
 
 #include "host/terminal/cell_encoder.h"
 #include "host/video_state.h"
+#include "pc/video_adapter.h"
 
 namespace host::terminal {
 
@@ -13,8 +14,8 @@ void ComposeTextPicture(const VideoState& state, ColourDepth depth, TermGrid& pi
 
 // The smallest terminal the page is shown in: every column, and every row but
 // the last, which only a viewed file's bottom row uses.
-inline constexpr int kMinTextColumns = 80;
-inline constexpr int kMinTextRows = 24;
+inline constexpr int kMinTextColumns = pc::kTextColumns;
+inline constexpr int kMinTextRows = pc::kTextRows - 1;
 
 // Places a composed page in a terminal of at least the minimum size: centred
 // in a larger one; in a 24-row one without its last row (and without the

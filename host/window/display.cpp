@@ -4,16 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
+#include "host/paced_display.h"
 #include "host/rasteriser.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/colour.h"
 #include "host/terminal/text_renderer.h"
-#include "host/wall_clock.h"
 #include "host/window/canvas.h"
 #include "pc/key_press.h"
 #include "pc/keyboard.h"
@@ -25,13 +24,6 @@ namespace {
 using pc::BiosKeyWord;
 using pc::KeyPress;
 using pc::PcKey;
-
-// The cursor's phase turns every 8 frames and the characters' blink every
-// 16: all that can change on the screen of a program waiting for a key.
-constexpr std::int64_t kPhaseFrames = 8;
-// While a DOS call runs long (a huge listing or file), events are taken and
-// the window drawn this often, so it can still be closed.
-constexpr pc::Micros kLongCallLookSpan = pc::MillisToMicros(10);
 
 bool AltHeld(Uint16 mod) {
   // AltGr types characters on many layouts: it is not Alt.
@@ -124,58 +116,18 @@ std::optional<KeyPress> PressFor(const SDL_Keysym& key) {
   return press;
 }
 
-class WindowDisplay : public Display {
+class WindowDisplay : public PacedDisplay {
  public:
-  using Display::Display;
+  // The window draws the cursor, so a waiting program's picture can change
+  // at each of its phase turns (the blink's come at every other one).
+  WindowDisplay(KeyScript script, FrameLog* frame_log)
+      : PacedDisplay(std::move(script), frame_log, pc::kCursorPhaseFrames) {}
 
   bool Open(std::string_view title, std::string& error) { return canvas_->Open(title, error); }
 
   void Start(pc::Machine& machine) override {
-    wall_.Start(machine.Now());
-    SampleVideo(machine, frame_);
+    PacedDisplay::Start(machine);
     Show();
-  }
-
-  void OnFrame(pc::Machine& machine) override {
-    // Never ahead of the wall clock: wait for it, taking events and showing
-    // the latest frame at the screen's refresh meanwhile.
-    while (true) {
-      const int wait_ms = std::min(wall_.MillisUntil(machine.Now()), ShowOrMillisToWait());
-      if (wait_ms == 0) break;
-      TakeEvents(machine, wait_ms);
-    }
-    TakeEvents(machine, 0);
-    PlayDue(machine);
-    // A frame whose successor is already due on the wall is not shown: the
-    // run is catching up (after an idle sleep, or a slow host).
-    const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
-    if (!NeedsEveryFrame() && !current) return;
-    SampleFrame(machine);
-    if (!current) return;
-    pending_ = redraw_ || !SameFrame(frame_, shown_);
-    ShowOrMillisToWait();
-  }
-
-  void OnIdle(pc::Machine& machine) override {
-    PlayDue(machine);
-    // The program waits for a key: sleep to the next phase turn, an event,
-    // a scripted event or the screen's refresh if a frame waits for it,
-    // then bring machine time up to the wall.
-    const std::int64_t next_turn = (machine.clock.Frame() / kPhaseFrames + 1) * kPhaseFrames;
-    int wait_ms = std::min(wall_.MillisUntil(pc::FrameStart(next_turn)), ShowOrMillisToWait());
-    if (const auto next = player_.NextAt()) wait_ms = std::min(wait_ms, wall_.MillisUntil(*next));
-    TakeEvents(machine, wait_ms);
-    ShowOrMillisToWait();
-    const pc::Micros wall = wall_.Now();
-    if (wall > machine.Now()) machine.Delay(wall - machine.Now());
-  }
-
-  void OnLongCall(pc::Machine& machine) override {
-    const pc::Micros now = wall_.Now();
-    if (now - last_look_ < kLongCallLookSpan) return;
-    last_look_ = now;
-    TakeEvents(machine, 0);
-    ShowOrMillisToWait();
   }
 
   void Close(pc::Machine& machine, int exit_code) override {
@@ -186,15 +138,33 @@ class WindowDisplay : public Display {
     if (frame_.IsText() && ::isatty(STDOUT_FILENO) != 0) PrintFinalPage();
   }
 
+ protected:
+  void WaitForInput(pc::Machine& machine, int timeout_ms) override {
+    SDL_Event event;
+    if (timeout_ms > 0 && SDL_WaitEventTimeout(&event, timeout_ms) != 0) Handle(machine, event);
+    while (SDL_PollEvent(&event) != 0) Handle(machine, event);
+  }
+
+  // Shown now, or held until the screen under the window next refreshes.
+  void Present() override {
+    pending_ = redraw_ || !SameFrame(frame_, shown_);
+    ShowOrMillisToWait();
+  }
+
+  int ActOnDue(pc::Machine& machine) override {
+    (void)machine;
+    return ShowOrMillisToWait();
+  }
+
  private:
   // Shows the latest frame if it differs from the window's and the screen
   // has refreshed since the last show. The milliseconds until it may be
-  // shown, or INT_MAX when nothing waits.
+  // shown, or kNothingDue when nothing waits.
   int ShowOrMillisToWait() {
-    if (!pending_) return INT_MAX;
-    if (wall_.Now() < next_show_) return wall_.MillisUntil(next_show_);
+    if (!pending_) return kNothingDue;
+    if (const int wait_ms = Wall().MillisUntil(next_show_); wait_ms > 0) return wait_ms;
     Show();
-    return INT_MAX;
+    return kNothingDue;
   }
 
   void Show() {
@@ -209,13 +179,7 @@ class WindowDisplay : public Display {
     }
     redraw_ = false;
     pending_ = false;
-    next_show_ = wall_.Now() + pc::Micros{canvas_->RefreshPeriodUs()};
-  }
-
-  void TakeEvents(pc::Machine& machine, int timeout_ms) {
-    SDL_Event event;
-    if (timeout_ms > 0 && SDL_WaitEventTimeout(&event, timeout_ms) != 0) Handle(machine, event);
-    while (SDL_PollEvent(&event) != 0) Handle(machine, event);
+    next_show_ = Wall().Now() + pc::Micros{canvas_->RefreshPeriodUs()};
   }
 
   void Handle(pc::Machine& machine, const SDL_Event& event) {
@@ -311,14 +275,12 @@ class WindowDisplay : public Display {
   }
 
   std::unique_ptr<Canvas> canvas_ = std::make_unique<Canvas>();
-  WallClock wall_;
   RgbFrame rgb_;
   VideoState shown_;  // the frame the window shows
   bool has_shown_ = false;
   bool pending_ = false;    // frame_ waits to be shown
   bool redraw_ = false;     // the window needs drawing again, uncovered or resized
   pc::Micros next_show_{};  // the next refresh of the screen, on the wall
-  pc::Micros last_look_{};  // when a long DOS call last let the window act
   bool drop_text_ = false;  // the next text belongs to a key already typed
 };
 

@@ -119,7 +119,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
 
 TEST(CommandLine, HelpNamesTheKeysAndEveryExitStatus) {
   const std::string help = host::Help(
-      {"prog", "does things", "  F9  the keys line\n", "  7      the program's own status\n"});
+      {"prog", "does things", "  F9  the keys line\n", {{7, "the program's own status"}}});
   for (const char* part :
        {"usage: prog", "F9  the keys line", "Ctrl-C three times", "  7      the program's own",
         "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24", "--pixels", "KB_PIXELS",

@@ -12,18 +12,17 @@
 #include "kit/vga.h"
 #include "pc/machine.h"
 
+namespace host {
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "rgb(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+}
+
+}  // namespace host
+
 namespace {
 
-struct Rgb {
-  int r = 0;
-  int g = 0;
-  int b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, Rgb c) {
-  return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using host::Rgb;
 
 Rgb At(const host::RgbFrame& frame, int x, int y) {
   const std::size_t i = static_cast<std::size_t>(y * frame.width + x) * 3;
@@ -42,8 +41,8 @@ pc::Dac DistinctDac() {
 }
 
 // A 6-bit component as a screen shows it: rounded to the nearest of 0-255.
-int EightBit(int v) {
-  return static_cast<int>(std::lround(v * 255.0 / 63.0));
+std::uint8_t EightBit(int v) {
+  return static_cast<std::uint8_t>(std::lround(v * 255.0 / 63.0));
 }
 
 Rgb Entry(const pc::Dac& dac, int entry) {

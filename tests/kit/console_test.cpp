@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/console.h"
+#include "kit/heap_block.h"
 #include "kit/vga.h"
 #include "pc/run.h"
 #include "tests/support/program_run.h"

@@ -22,7 +22,7 @@ TEST(VideoAdapter, DacWritesAutoIncrementAndReadBack) {
 TEST(VideoAdapter, DacKeepsSixBitsAndReadsAfterWriteOfTheSameEntry) {
   pc::Machine machine;
   kit::SetDacEntry(machine, 77, {0xFF, 0x41, 0x05});
-  const kit::Rgb colour = kit::GetDacEntry(machine, 77);
+  const kit::DacColour colour = kit::GetDacEntry(machine, 77);
   EXPECT_EQ(colour.red, 0x3F);
   EXPECT_EQ(colour.green, 0x01);
   EXPECT_EQ(colour.blue, 0x05);

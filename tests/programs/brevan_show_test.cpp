@@ -29,11 +29,11 @@ kit::Palette Scaled(const kit::Palette& palette, int level) {
   return out;
 }
 
-bool ShowsPicture(const pc::Machine& pc) {
-  return std::ranges::equal(pc.video.PixelMemory(), show::Picture);
+bool ShowsPicture(const pc::Machine& machine) {
+  return std::ranges::equal(machine.video.PixelMemory(), show::Picture);
 }
-bool ShowsBlankPixels(const pc::Machine& pc) {
-  return std::ranges::all_of(pc.video.PixelMemory(), [](std::uint8_t p) { return p == 0; });
+bool ShowsBlankPixels(const pc::Machine& machine) {
+  return std::ranges::all_of(machine.video.PixelMemory(), [](std::uint8_t p) { return p == 0; });
 }
 
 // The key script drives the run as on the headless display; each frame edge
@@ -49,12 +49,12 @@ class ShowRecorder : public pc::Driver {
   };
 
   explicit ShowRecorder(host::KeyScript script) : display_(std::move(script)) {}
-  void OnFrame(pc::Machine& pc) override {
-    frames.push_back(
-        {pc.Now(), pc.video.Mode(), pc.video.DacEntries(), ShowsPicture(pc), ShowsBlankPixels(pc)});
-    display_.OnFrame(pc);
+  void OnFrame(pc::Machine& machine) override {
+    frames.push_back({machine.Now(), machine.video.Mode(), machine.video.DacEntries(),
+                      ShowsPicture(machine), ShowsBlankPixels(machine)});
+    display_.OnFrame(machine);
   }
-  void OnIdle(pc::Machine& pc) override { display_.OnIdle(pc); }
+  void OnIdle(pc::Machine& machine) override { display_.OnIdle(machine); }
 
   std::vector<Frame> frames;
 
@@ -73,12 +73,12 @@ RecordedRun Record(std::string_view keys) {
   const auto script = host::ParseKeyScript(keys, error);
   EXPECT_TRUE(script.has_value()) << error;
   ShowRecorder recorder(script.value_or(host::KeyScript{}));
-  pc::Machine pc;
-  pc.AttachDriver(&recorder);
+  pc::Machine machine;
+  machine.AttachDriver(&recorder);
   RecordedRun run;
-  run.exit_code = pc::Run(pc, show::RunShow);
-  pc.AttachDriver(nullptr);
-  run.ended = pc.Now();
+  run.exit_code = pc::Run(machine, show::RunShow);
+  machine.AttachDriver(nullptr);
+  run.ended = machine.Now();
   run.frames = std::move(recorder.frames);
   return run;
 }
@@ -163,30 +163,30 @@ kit::Palette StartColours() {
 }
 constexpr kit::Attribute kStartAttribute = 0x9E;
 
-void ShowFromOddStart(pc::Machine& pc) {
+void ShowFromOddStart(pc::Machine& machine) {
   const kit::Palette colours = StartColours();
   for (std::size_t i = 0; i < 256; ++i) {
-    kit::SetDacEntry(pc, static_cast<std::uint8_t>(i),
+    kit::SetDacEntry(machine, static_cast<std::uint8_t>(i),
                      {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]});
   }
-  kit::TextMemory(pc)[1] = kStartAttribute;
-  show::RunShow(pc);
+  kit::TextMemory(machine)[1] = kStartAttribute;
+  show::RunShow(machine);
 }
 
 TEST(BrevanShowTest, LeavesTheEndScreenInTheStartColours) {
   const auto run = testing_support::RunHeadless(ShowFromOddStart, "wait:4000 Enter");
   EXPECT_EQ(run.exit_code, 0);
-  const pc::Machine& pc = *run.machine;
-  EXPECT_EQ(pc.video.Mode(), pc::VideoMode::kText80x25);
-  EXPECT_EQ(pc.video.DacEntries(), StartColours());
+  const pc::Machine& machine = *run.machine;
+  EXPECT_EQ(machine.video.Mode(), pc::VideoMode::kText80x25);
+  EXPECT_EQ(machine.video.DacEntries(), StartColours());
   // Every cell the end screen does not write is a blank in 1Eh: the start
   // attribute without its blink bit.
-  EXPECT_EQ(testing_support::PageText(pc) + testing_support::PageAttributes(pc),
-            testing_support::ReadFile(KB_SOURCE_DIR "/tests/show/end_screen.expected"));
-  EXPECT_EQ(pc.bios_video.CursorColumn(), 0);
-  EXPECT_EQ(pc.bios_video.CursorRow(), 22);
-  EXPECT_EQ(pc.video.CursorLocation(), 22 * 80);
-  EXPECT_TRUE(pc.keyboard.Empty());
+  EXPECT_EQ(testing_support::PageText(machine) + testing_support::PageAttributes(machine),
+            testing_support::ReadFile(KB_SOURCE_DIR "/tests/programs/brevan_end_screen.expected"));
+  EXPECT_EQ(machine.bios_video.CursorColumn(), 0);
+  EXPECT_EQ(machine.bios_video.CursorRow(), 22);
+  EXPECT_EQ(machine.video.CursorLocation(), 22 * 80);
+  EXPECT_TRUE(machine.keyboard.Empty());
 }
 
 // The frame log's last line is the state left; its first picture is black.
@@ -263,16 +263,16 @@ TEST(BrevanShowTest, CtrlBreakEndsAfterTheFadeInWithThePictureUp) {
     SCOPED_TRACE(c.keys);
     const auto run = testing_support::RunHeadless(show::RunShow, c.keys);
     EXPECT_EQ(run.exit_code, 255);
-    const pc::Machine& pc = *run.machine;
-    EXPECT_EQ(pc.video.Mode(), pc::VideoMode::kGraphics320x200);
-    EXPECT_TRUE(ShowsPicture(pc));
-    EXPECT_EQ(pc.video.DacEntries(), show::PicturePalette);
+    const pc::Machine& machine = *run.machine;
+    EXPECT_EQ(machine.video.Mode(), pc::VideoMode::kGraphics320x200);
+    EXPECT_TRUE(ShowsPicture(machine));
+    EXPECT_EQ(machine.video.DacEntries(), show::PicturePalette);
     // The fades before the key wait run to their end; the break is seen
     // after the one key read.
     const Micros typed = MillisToMicros(c.typed_ms);
-    EXPECT_GE(pc.Now(), std::max(kFadeInEnd, typed));
-    EXPECT_LT(pc.Now(), std::max(kFadeInEnd, typed) + kPollSlack);
-    EXPECT_TRUE(pc.keyboard.Empty());
+    EXPECT_GE(machine.Now(), std::max(kFadeInEnd, typed));
+    EXPECT_LT(machine.Now(), std::max(kFadeInEnd, typed) + kPollSlack);
+    EXPECT_TRUE(machine.keyboard.Empty());
   }
 }
 

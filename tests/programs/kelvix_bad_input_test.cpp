@@ -190,15 +190,15 @@ TEST(KelvixBadInput, ControlBytesInATitleActAsConsoleControls) {
   author.resize(20, '\0');
   dir.Write("T.ANS", WithSauce("art", title, author));
   const auto run = RunKelvix(dir, "Down Up");
-  const pc::Machine& pc = *run.machine;
+  const pc::Machine& machine = *run.machine;
 
-  EXPECT_EQ(pc.bios_video.BeepCount(), 1u);
-  EXPECT_EQ(Cells(pc, 13, 1, 1), "E");
-  EXPECT_EQ(Cells(pc, 13, 6, 23), "       T.ANS  ABD ");
-  EXPECT_EQ(Cells(pc, 14, 2, 50),
+  EXPECT_EQ(machine.bios_video.BeepCount(), 1u);
+  EXPECT_EQ(Cells(machine, 13, 1, 1), "E");
+  EXPECT_EQ(Cells(machine, 13, 6, 23), "       T.ANS  ABD ");
+  EXPECT_EQ(Cells(machine, 14, 2, 50),
             "F" + std::string(25, '\0') + "  ME" + std::string(18, '\0') + " ");
-  EXPECT_EQ(AttributeAt(pc, 48, 14), 0x0A);
-  EXPECT_EQ(BarRow(pc), 13);
+  EXPECT_EQ(AttributeAt(machine, 48, 14), 0x0A);
+  EXPECT_EQ(BarRow(machine), 13);
 
   const auto out = RunKelvix(dir, "Enter Esc Esc");
   EXPECT_EQ(out.exit_code, 0);

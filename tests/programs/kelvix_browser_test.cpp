@@ -165,22 +165,22 @@ TEST(KelvixList, EntriesFillTheirColumns) {
   zeros.resize(35, '\0');
   dir.Write("ZERO.ANS", WithSauce("art", zeros, std::string(20, '\0')));
   const auto run = RunKelvix(dir, "");
-  const pc::Machine& pc = *run.machine;
+  const pc::Machine& machine = *run.machine;
 
-  EXPECT_EQ(Cells(pc, 13, 6, 76), "       A.ANS  " + title + "  " + author);
+  EXPECT_EQ(Cells(machine, 13, 6, 76), "       A.ANS  " + title + "  " + author);
   // Without a trailer the name is followed by four blanks in the list colour only.
-  EXPECT_EQ(Cells(pc, 14, 6, 21), "ABCDEFGH.ANS    ");
-  EXPECT_EQ(AttributeAt(pc, 21, 14), 0x0A);
-  EXPECT_EQ(AttributeAt(pc, 22, 14), 0x08);
-  EXPECT_EQ(Cells(pc, 15, 6, 76),
+  EXPECT_EQ(Cells(machine, 14, 6, 21), "ABCDEFGH.ANS    ");
+  EXPECT_EQ(AttributeAt(machine, 21, 14), 0x0A);
+  EXPECT_EQ(AttributeAt(machine, 22, 14), 0x08);
+  EXPECT_EQ(Cells(machine, 15, 6, 76),
             "    MOON.ASC  moon" + std::string(31, ' ') + "  vx" + std::string(18, ' '));
-  EXPECT_EQ(Cells(pc, 16, 6, 76),
+  EXPECT_EQ(Cells(machine, 16, 6, 76),
             "    ZERO.ANS  zero" + std::string(31, '\0') + "  " + std::string(20, '\0'));
-  for (int column = 6; column <= 76; ++column) EXPECT_EQ(AttributeAt(pc, column, 16), 0x0A);
+  for (int column = 6; column <= 76; ++column) EXPECT_EQ(AttributeAt(machine, column, 16), 0x0A);
   // The bar recolours columns 5 to 75 of its row and leaves the characters.
-  for (int column = 5; column <= 75; ++column) EXPECT_EQ(AttributeAt(pc, column, 13), 0x1F);
-  EXPECT_EQ(AttributeAt(pc, 4, 13), 0x08);
-  EXPECT_EQ(AttributeAt(pc, 76, 13), 0x0A);
+  for (int column = 5; column <= 75; ++column) EXPECT_EQ(AttributeAt(machine, column, 13), 0x1F);
+  EXPECT_EQ(AttributeAt(machine, 4, 13), 0x08);
+  EXPECT_EQ(AttributeAt(machine, 76, 13), 0x0A);
 }
 
 class KelvixHelp : public ::testing::TestWithParam<std::string> {};
@@ -236,16 +236,16 @@ TEST(KelvixView, AfterAColouredFileScrolledRowsTakeTheArtsAttribute) {
   WriteNumbered(dir, "F", "ANS", 12);
   dir.Write("F000.ANS", "\x1b[1;33;44mHELLO");
   const auto run = RunKelvix(dir, "Enter Esc " + Repeat("Down", 11) + "Up");
-  const pc::Machine& pc = *run.machine;
-  EXPECT_EQ(ShownNames(pc)[9], "F011.ANS");
-  EXPECT_EQ(BarRow(pc), 21);
+  const pc::Machine& machine = *run.machine;
+  EXPECT_EQ(ShownNames(machine)[9], "F011.ANS");
+  EXPECT_EQ(BarRow(machine), 21);
   // Row 22 was blanked and written in 1Eh; the bar's passing left 0Ah on 5-75.
-  EXPECT_EQ(AttributeAt(pc, 76, 22), 0x1E);
-  EXPECT_EQ(AttributeAt(pc, 75, 22), 0x0A);
-  EXPECT_EQ(AttributeAt(pc, 6, 22), 0x0A);
-  EXPECT_EQ(AttributeAt(pc, 4, 22), 0x08);
+  EXPECT_EQ(AttributeAt(machine, 76, 22), 0x1E);
+  EXPECT_EQ(AttributeAt(machine, 75, 22), 0x0A);
+  EXPECT_EQ(AttributeAt(machine, 6, 22), 0x0A);
+  EXPECT_EQ(AttributeAt(machine, 4, 22), 0x08);
   // Moved rows keep what they had.
-  EXPECT_EQ(AttributeAt(pc, 76, 20), 0x08);
+  EXPECT_EQ(AttributeAt(machine, 76, 20), 0x08);
 }
 
 TEST(KelvixView, EnterOnAnEmptyListDoesNothing) {

@@ -101,24 +101,24 @@ TEST_P(KelvixClosing, TwoLinesOnACleanScreenCursorOnRow4) {
   dir.Write("ART.ANS", c.art);
   const auto run = RunKelvix(dir, *c.art ? "Enter Esc Esc" : "Esc");
   ASSERT_EQ(run.exit_code, 0);
-  const pc::Machine& pc = *run.machine;
+  const pc::Machine& machine = *run.machine;
 
-  EXPECT_EQ(Cells(pc, 1, 1, 80), kLine1 + std::string(80 - kLine1.size(), ' '));
-  EXPECT_EQ(Cells(pc, 2, 1, 80), kLine2 + std::string(80 - kLine2.size(), ' '));
-  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Cells(pc, row, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(Cells(machine, 1, 1, 80), kLine1 + std::string(80 - kLine1.size(), ' '));
+  EXPECT_EQ(Cells(machine, 2, 1, 80), kLine2 + std::string(80 - kLine2.size(), ' '));
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Cells(machine, row, 1, 80), std::string(80, ' '));
   // The message in dark grey; the clear in whatever attribute was current.
   for (int row = 1; row <= 25; ++row) {
     const int written = row == 1 ? 67 : row == 2 ? 27 : 0;
     for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(AttributeAt(pc, column, row), column <= written ? 0x08 : c.cleared)
+      EXPECT_EQ(AttributeAt(machine, column, row), column <= written ? 0x08 : c.cleared)
           << "column " << column << " row " << row;
     }
   }
-  EXPECT_EQ(pc.bios_video.CursorColumn(), 0);
-  EXPECT_EQ(pc.bios_video.CursorRow(), 3);
-  EXPECT_EQ(pc.video.CursorShape(), 0x0506);
-  EXPECT_TRUE(pc.video.CursorVisible());
-  EXPECT_EQ(pc.video.DisplayStart(), 0);
+  EXPECT_EQ(machine.bios_video.CursorColumn(), 0);
+  EXPECT_EQ(machine.bios_video.CursorRow(), 3);
+  EXPECT_EQ(machine.video.CursorShape(), 0x0506);
+  EXPECT_TRUE(machine.video.CursorVisible());
+  EXPECT_EQ(machine.video.DisplayStart(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClearAttribute, KelvixClosing,

@@ -55,8 +55,8 @@ inline std::string WithSauce(std::string_view body, std::string_view title, std:
 }
 
 // The raw code page 437 bytes of columns first to last of a row, from 1.
-inline std::string Cells(const pc::Machine& pc, int row, int first, int last) {
-  const auto text = pc.video.TextMemory();
+inline std::string Cells(const pc::Machine& machine, int row, int first, int last) {
+  const auto text = machine.video.TextMemory();
   std::string out;
   for (int column = first; column <= last; ++column) {
     out += static_cast<char>(text[kit::CellByte(column, row)]);
@@ -64,15 +64,15 @@ inline std::string Cells(const pc::Machine& pc, int row, int first, int last) {
   return out;
 }
 
-inline kit::Attribute AttributeAt(const pc::Machine& pc, int column, int row) {
-  return pc.video.TextMemory()[kit::CellByte(column, row) + 1];
+inline kit::Attribute AttributeAt(const pc::Machine& machine, int column, int row) {
+  return machine.video.TextMemory()[kit::CellByte(column, row) + 1];
 }
 
 // The names on list rows 13 to 22, leading blanks dropped; "" for an empty row.
-inline std::vector<std::string> ShownNames(const pc::Machine& pc) {
+inline std::vector<std::string> ShownNames(const pc::Machine& machine) {
   std::vector<std::string> names;
   for (int row = 13; row <= 22; ++row) {
-    const std::string name = Cells(pc, row, 6, 17);
+    const std::string name = Cells(machine, row, 6, 17);
     const auto first = name.find_first_not_of(' ');
     names.push_back(first == std::string::npos ? "" : name.substr(first));
   }
@@ -80,11 +80,12 @@ inline std::vector<std::string> ShownNames(const pc::Machine& pc) {
 }
 
 // The list row (13 to 22) whose columns 5 to 75 carry the bar attribute; 0 for none.
-inline int BarRow(const pc::Machine& pc) {
+inline int BarRow(const pc::Machine& machine) {
   int found = 0;
   for (int row = 13; row <= 22; ++row) {
     bool bar = true;
-    for (int column = 5; column <= 75; ++column) bar = bar && AttributeAt(pc, column, row) == 0x1F;
+    for (int column = 5; column <= 75; ++column)
+      bar = bar && AttributeAt(machine, column, row) == 0x1F;
     if (bar) {
       if (found != 0) return -1;  // two bars
       found = row;

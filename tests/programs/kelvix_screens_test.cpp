@@ -53,18 +53,18 @@ TEST(KelvixScreens, EachStreamHoldsExactly100LineCodesAndEndsOnACode) {
 class KelvixScreenPage : public ::testing::Test {
  protected:
   KelvixScreenPage() {
-    auto page = pc.video.TextMemory().first(pc::kTextPageBytes);
+    auto page = machine.video.TextMemory().first(pc::kTextPageBytes);
     for (std::size_t at = 0; at < page.size(); at += 2) {
       page[at] = kMarkChar;
       page[at + 1] = kMarkAttribute;
     }
   }
   bool Reached(int column, int row) const {
-    return Cells(pc, row, column, column)[0] != static_cast<char>(kMarkChar) ||
-           AttributeAt(pc, column, row) != kMarkAttribute;
+    return Cells(machine, row, column, column)[0] != static_cast<char>(kMarkChar) ||
+           AttributeAt(machine, column, row) != kMarkAttribute;
   }
   bool Ink(int column, int row) const {
-    return Reached(column, row) && Cells(pc, row, column, column) != " ";
+    return Reached(column, row) && Cells(machine, row, column, column) != " ";
   }
   int LastReached(int row) const {
     for (int column = 80; column >= 1; --column) {
@@ -79,11 +79,11 @@ class KelvixScreenPage : public ::testing::Test {
     return false;
   }
 
-  pc::Machine pc;
+  pc::Machine machine;
 };
 
 TEST_F(KelvixScreenPage, ListScreenLayout) {
-  viewer::DrawListScreen(pc);
+  viewer::DrawListScreen(machine);
 
   for (int row = 1; row <= 10; ++row) EXPECT_TRUE(AnyInk(row, 1, 78)) << "logo row " << row;
   for (int row = 1; row <= 23; ++row) EXPECT_LE(LastReached(row), 78) << "row " << row;
@@ -96,20 +96,21 @@ TEST_F(KelvixScreenPage, ListScreenLayout) {
     for (const int column : {2, 3, 77, 78}) {
       EXPECT_TRUE(Ink(column, row)) << "edge at row " << row << " column " << column;
     }
-    EXPECT_EQ(Cells(pc, row, 4, 76), std::string(73, ' ')) << "row " << row;
+    EXPECT_EQ(Cells(machine, row, 4, 76), std::string(73, ' ')) << "row " << row;
     for (int column = 4; column <= 76; ++column) {
-      EXPECT_EQ(AttributeAt(pc, column, row), 0x08) << "row " << row << " column " << column;
+      EXPECT_EQ(AttributeAt(machine, column, row), 0x08) << "row " << row << " column " << column;
     }
   }
 
-  EXPECT_EQ(Cells(pc, 24, 1, 76), "   KELViX v0.00001\xE1" + std::string(48, ' ') + "hELP \xFE F1");
-  for (int column = 1; column <= 76; ++column) EXPECT_EQ(AttributeAt(pc, column, 24), 0x0A);
+  EXPECT_EQ(Cells(machine, 24, 1, 76),
+            "   KELViX v0.00001\xE1" + std::string(48, ' ') + "hELP \xFE F1");
+  for (int column = 1; column <= 76; ++column) EXPECT_EQ(AttributeAt(machine, column, 24), 0x0A);
   EXPECT_EQ(LastReached(24), 76);
   EXPECT_EQ(LastReached(25), 0);
 }
 
 TEST_F(KelvixScreenPage, HelpScreenLayout) {
-  viewer::DrawHelpScreen(pc);
+  viewer::DrawHelpScreen(machine);
 
   for (int row = 1; row <= 9; ++row) EXPECT_TRUE(AnyInk(row, 1, 77)) << "logo row " << row;
   for (int row = 1; row <= 21; ++row) EXPECT_LE(LastReached(row), 77) << "row " << row;
@@ -126,7 +127,7 @@ TEST_F(KelvixScreenPage, HelpScreenLayout) {
     }
     const bool text_row = row <= 13 || row == 15 || row == 17 || row == 20;
     EXPECT_EQ(AnyInk(row, 4, 75), text_row) << "row " << row;
-    remarks += Cells(pc, row, 4, 75);
+    remarks += Cells(machine, row, 4, 75);
   }
   // Remarks only: the help names no keys.
   std::ranges::transform(remarks, remarks.begin(), [](char c) {

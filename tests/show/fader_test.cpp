@@ -34,15 +34,15 @@ kit::Palette Scaled(const kit::Palette& palette, int level) {
   return out;
 }
 
-void LoadDac(pc::Machine& pc, const kit::Palette& palette) {
+void LoadDac(pc::Machine& machine, const kit::Palette& palette) {
   for (std::size_t i = 0; i < 256; ++i) {
-    kit::SetDacEntry(pc, static_cast<std::uint8_t>(i),
+    kit::SetDacEntry(machine, static_cast<std::uint8_t>(i),
                      {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]});
   }
 }
 
-kit::Palette Dac(const pc::Machine& pc) {
-  return pc.video.DacEntries();
+kit::Palette Dac(const pc::Machine& machine) {
+  return machine.video.DacEntries();
 }
 
 // The DAC as each frame edge saw it, in machine time.
@@ -58,8 +58,8 @@ struct DacRecorder : pc::Driver {
 
 class FaderTest : public ::testing::Test {
  protected:
-  pc::Machine pc_;
-  kit::Console console_{pc_};
+  pc::Machine machine_;
+  kit::Console console_{machine_};
   Fader fader_{console_};
 };
 
@@ -93,12 +93,12 @@ TEST(ScaleComponentTest, LevelsAboveFullStayAtTheCapturedValue) {
 
 TEST_F(FaderTest, EveryLevelOfEveryComponentReachesTheDac) {
   const kit::Palette palette = DistinctPalette();
-  LoadDac(pc_, palette);
+  LoadDac(machine_, palette);
   fader_.CapturePalette();
   ASSERT_EQ(fader_.Captured(), palette);
   for (int level = 0; level <= 63; ++level) {
     fader_.SetFadeLevel(static_cast<std::uint8_t>(level));
-    const kit::Palette dac = Dac(pc_);
+    const kit::Palette dac = Dac(machine_);
     for (std::size_t i = 0; i < dac.size(); ++i) {
       ASSERT_EQ(dac[i], level * palette[i] / 63)
           << "level " << level << ", component " << int{palette[i]} << " of entry " << i / 3;
@@ -107,17 +107,17 @@ TEST_F(FaderTest, EveryLevelOfEveryComponentReachesTheDac) {
 }
 
 TEST_F(FaderTest, BeforeAnyCaptureEveryLevelIsBlack) {
-  LoadDac(pc_, DistinctPalette());
+  LoadDac(machine_, DistinctPalette());
   fader_.SetFadeLevel(63);
-  EXPECT_EQ(Dac(pc_), kit::Palette{});
+  EXPECT_EQ(Dac(machine_), kit::Palette{});
 }
 
 TEST_F(FaderTest, FadesStepThroughAllLevelsWithTheDelayAfterEach) {
   const kit::Palette palette = DistinctPalette();
-  LoadDac(pc_, palette);
+  LoadDac(machine_, palette);
   fader_.CapturePalette();
   DacRecorder recorder;
-  pc_.AttachDriver(&recorder);
+  machine_.AttachDriver(&recorder);
 
   struct Case {
     bool fade_in;
@@ -126,14 +126,14 @@ TEST_F(FaderTest, FadesStepThroughAllLevelsWithTheDelayAfterEach) {
   for (const Case c : {Case{false, 20}, {true, 30}, {false, 15}, {true, 1}}) {
     SCOPED_TRACE(testing::Message() << (c.fade_in ? "FadeIn(" : "FadeOut(") << c.delay_ms << ")");
     recorder.samples.clear();
-    const pc::Micros start = pc_.Now();
+    const pc::Micros start = machine_.Now();
     if (c.fade_in) {
       fader_.FadeIn(static_cast<std::uint8_t>(c.delay_ms));
     } else {
       fader_.FadeOut(static_cast<std::uint8_t>(c.delay_ms));
     }
     // 64 levels, each followed by its delay; DAC writes take no machine time.
-    EXPECT_EQ(pc_.Now() - start, pc::MillisToMicros(64 * c.delay_ms));
+    EXPECT_EQ(machine_.Now() - start, pc::MillisToMicros(64 * c.delay_ms));
     // Level k holds from k delays after the start to the next; a frame edge
     // falling exactly on a change is left out.
     std::vector<bool> seen(64, false);
@@ -148,35 +148,35 @@ TEST_F(FaderTest, FadesStepThroughAllLevelsWithTheDelayAfterEach) {
     if (c.delay_ms >= 15) {  // a frame edge lands inside every level
       EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 64);
     }
-    EXPECT_EQ(Dac(pc_), c.fade_in ? palette : kit::Palette{});
+    EXPECT_EQ(Dac(machine_), c.fade_in ? palette : kit::Palette{});
     EXPECT_EQ(fader_.Captured(), palette) << "fading never changes the capture";
   }
-  pc_.AttachDriver(nullptr);
+  machine_.AttachDriver(nullptr);
 }
 
 TEST_F(FaderTest, ADelayOfZeroFadesAtOnce) {
   const kit::Palette palette = DistinctPalette();
-  LoadDac(pc_, palette);
+  LoadDac(machine_, palette);
   fader_.CapturePalette();
   fader_.FadeOut(0);
-  EXPECT_EQ(pc_.Now(), pc::Micros{});
-  EXPECT_EQ(Dac(pc_), kit::Palette{});
+  EXPECT_EQ(machine_.Now(), pc::Micros{});
+  EXPECT_EQ(Dac(machine_), kit::Palette{});
   fader_.FadeIn(0);
-  EXPECT_EQ(pc_.Now(), pc::Micros{});
-  EXPECT_EQ(Dac(pc_), palette);
+  EXPECT_EQ(machine_.Now(), pc::Micros{});
+  EXPECT_EQ(Dac(machine_), palette);
 }
 
 TEST_F(FaderTest, AFadeAfterAModeChangeUsesTheLastCapture) {
   const kit::Palette palette = DistinctPalette();
-  kit::SetVideoMode(pc_, 0x13);
-  LoadDac(pc_, palette);
+  kit::SetVideoMode(machine_, 0x13);
+  LoadDac(machine_, palette);
   fader_.CapturePalette();
-  kit::SetVideoMode(pc_, 0x03);
-  ASSERT_NE(Dac(pc_), palette);
+  kit::SetVideoMode(machine_, 0x03);
+  ASSERT_NE(Dac(machine_), palette);
   fader_.SetFadeLevel(40);
-  EXPECT_EQ(Dac(pc_), Scaled(palette, 40));
+  EXPECT_EQ(Dac(machine_), Scaled(palette, 40));
   fader_.FadeIn(0);
-  EXPECT_EQ(Dac(pc_), palette);
+  EXPECT_EQ(Dac(machine_), palette);
 }
 
 }  // namespace

@@ -50,12 +50,12 @@ ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
   return run;
 }
 
-testing::AssertionResult ArtCorpusAt(const std::filesystem::path& dir) {
+std::optional<std::string> MissingArtCorpus(const std::filesystem::path& dir) {
   std::error_code error;
-  if (std::filesystem::is_directory(dir, error)) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "this test reads the shared corpus of real art files in " << dir.lexically_normal()
-         << " (the shared/art folder beside the project's checkout), which is missing";
+  if (std::filesystem::is_directory(dir, error)) return std::nullopt;
+  return "this test reads the shared corpus of real art files in " +
+         dir.lexically_normal().string() +
+         " (the shared/art folder beside the project's checkout), which is missing";
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

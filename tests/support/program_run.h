@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,10 @@ struct ProgramRun {
 ProgramRun RunHeadless(const pc::Program& program, std::string_view keys,
                        pc::MachineOptions options = {}, std::function<void()> on_first_idle = {});
 
-// Passes when the shared corpus of real art files is at dir; otherwise says
-// which folder the test reads, so a clone without it knows what is missing.
-testing::AssertionResult ArtCorpusAt(const std::filesystem::path& dir);
+// Nothing when the shared corpus of real art files is at dir; otherwise why
+// a test over it skips, naming the folder it reads. A clone has no corpus
+// beside it; the project's own checkout and CI have.
+std::optional<std::string> MissingArtCorpus(const std::filesystem::path& dir);
 
 // The whole of a file's bytes; empty if it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

@@ -260,7 +260,9 @@ TEST(PagerTest, SecondViewDrawsAtTheEarlierSaveInTheEarlierColour) {
 
 // Every file of the shared corpus loads; a few known facts about them.
 TEST(PagerArtTest, RealFilesLoad) {
-  ASSERT_TRUE(testing_support::ArtCorpusAt(KB_SHARED_ART_DIR));
+  if (const auto missing = testing_support::MissingArtCorpus(KB_SHARED_ART_DIR)) {
+    GTEST_SKIP() << *missing;
+  }
   pc::Machine machine(pc::MachineOptions{.current_directory = KB_SHARED_ART_DIR});
   kit::Console console(machine);
   console.InitConsole();

@@ -243,7 +243,9 @@ TEST(SauceArtTest, RecordsOfRealFiles) {
       {"ONELINER.ANS", false, "", "", 0},        // damaged: ID 41 bytes from the end
       {"KIA3A.ANS", false, "", "", 0},
   };
-  ASSERT_TRUE(testing_support::ArtCorpusAt(KB_SHARED_ART_DIR));
+  if (const auto missing = testing_support::MissingArtCorpus(KB_SHARED_ART_DIR)) {
+    GTEST_SKIP() << *missing;
+  }
   pc::Machine machine(pc::MachineOptions{.current_directory = KB_SHARED_ART_DIR});
   viewer::SauceReader reader;
   for (const Case& c : cases) {

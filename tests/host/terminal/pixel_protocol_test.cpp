@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/terminal/image_fit.h"
 #include "host/terminal/pixel_protocol.h"
@@ -20,23 +25,24 @@ TEST(PixelProtocolTest, ChoosesFromTheUsersWordTheEnvironmentAndTheReplies) {
     const char* name;
     PixelEnvironment env;
     PixelAbilities abilities;
-    PixelProtocol want;
+    std::optional<PixelProtocol> want;
   };
+  const std::optional<PixelProtocol> kSymbols;
   const PixelAbilities none{};
   const PixelAbilities sixel{.sixel = true};
   const PixelAbilities kitty{.kitty_graphics = true};
   const PixelAbilities both{.sixel = true, .kitty_graphics = true};
   const Case cases[] = {
-      {"nothing answered", {}, none, PixelProtocol::kSymbols},
+      {"nothing answered", {}, none, kSymbols},
       {"sixel", {}, sixel, PixelProtocol::kSixel},
       {"kitty", {}, kitty, PixelProtocol::kKitty},
       {"both: kitty", {}, both, PixelProtocol::kKitty},
       {"iTerm2 by its environment", {.iterm2 = true}, none, PixelProtocol::kIterm2},
       {"iTerm2 with sixel: its own images", {.iterm2 = true}, sixel, PixelProtocol::kIterm2},
-      {"tmux", {.in_tmux = true}, both, PixelProtocol::kSymbols},
-      {"screen", {.in_screen = true}, sixel, PixelProtocol::kSymbols},
-      {"Linux console", {.linux_console = true}, none, PixelProtocol::kSymbols},
-      {"forced symbols", {.request = PixelRequest::kSymbols}, both, PixelProtocol::kSymbols},
+      {"tmux", {.in_tmux = true}, both, kSymbols},
+      {"screen", {.in_screen = true}, sixel, kSymbols},
+      {"Linux console", {.linux_console = true}, none, kSymbols},
+      {"forced symbols", {.request = PixelRequest::kSymbols}, both, kSymbols},
       {"forced sixel", {.request = PixelRequest::kSixel}, kitty, PixelProtocol::kSixel},
       {"forced kitty in tmux",
        {.request = PixelRequest::kKitty, .in_tmux = true},
@@ -48,6 +54,32 @@ TEST(PixelProtocolTest, ChoosesFromTheUsersWordTheEnvironmentAndTheReplies) {
     EXPECT_EQ(host::terminal::ChoosePixelProtocol(c.env, c.abilities), c.want) << c.name;
   }
 }
+
+// The variables a test sets, put back as it found them when it ends, however
+// it ends.
+class EnvironmentKept {
+ public:
+  explicit EnvironmentKept(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      found_.push_back({name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+    }
+  }
+  ~EnvironmentKept() {
+    for (const auto& [name, value] : found_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  EnvironmentKept(const EnvironmentKept&) = delete;
+  EnvironmentKept& operator=(const EnvironmentKept&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> found_;
+};
 
 TEST(PixelProtocolTest, ReadsTheEnvironment) {
   struct Case {
@@ -110,11 +142,11 @@ TEST(PixelProtocolTest, ReadsTheEnvironment) {
        false,
        true},
   };
+  const auto names = {"KB_PIXELS", "TMUX", "STY", "TERM", "TERM_PROGRAM", "LC_TERMINAL"};
+  const EnvironmentKept kept(names);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM", "TERM_PROGRAM", "LC_TERMINAL"}) {
-      ::unsetenv(name);
-    }
+    for (const char* name : names) ::unsetenv(name);
     for (const auto& [name, value] : c.set) ::setenv(name, value, 1);
     PixelEnvironment env;
     std::string error;
@@ -128,10 +160,6 @@ TEST(PixelProtocolTest, ReadsTheEnvironment) {
     EXPECT_EQ(env.in_screen, c.screen);
     EXPECT_EQ(env.iterm2, c.iterm2);
   }
-  for (const char* name : {"KB_PIXELS", "TMUX", "STY", "TERM_PROGRAM", "LC_TERMINAL"}) {
-    ::unsetenv(name);
-  }
-  ::setenv("TERM", "xterm-256color", 1);
 }
 
 TEST(ImageFitTest, FourToThreeByWholeFactorsCentredInCells) {

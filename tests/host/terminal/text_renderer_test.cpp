@@ -152,6 +152,38 @@ TEST(TextRendererTest, SequenceOfFramesLeavesTheTerminalShowingEachPage) {
   EXPECT_EQ(term.Replies(), "");
 }
 
+// The terminal's cursor follows the scan lines the window draws: a shape
+// that shows no line shows no cursor, one reaching into the cell's top half
+// is a block, any other an underline.
+TEST(TextRendererTest, TheCursorsStyleComesFromItsScanLines) {
+  using host::terminal::CursorStyle;
+  struct Case {
+    std::uint16_t shape;
+    bool visible;
+    CursorStyle style;
+  };
+  const Case cases[] = {
+      {0x0607, true, CursorStyle::kUnderline},  // the BIOS's own, lines 13-14
+      {0x0506, true, CursorStyle::kUnderline},  // kelvix's closing cursor
+      {0x0007, true, CursorStyle::kBlock},      // the whole cell
+      {0x0103, true, CursorStyle::kBlock},      // three lines at the top
+      {0x0407, true, CursorStyle::kUnderline},  // the bottom half
+      {0x2607, false, CursorStyle::kUnderline},
+      {0x0700, false, CursorStyle::kUnderline},  // a start below the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    host::VideoState state = ColourfulPage();
+    state.cursor_shape = c.shape;
+    host::terminal::TermGrid picture;
+    host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, picture);
+    EXPECT_EQ(picture.cursor_visible, c.visible);
+    if (c.visible) {
+      EXPECT_EQ(picture.cursor_style, c.style);
+    }
+  }
+}
+
 // Fewer colours: each cell carries the palette colour nearest to its DAC colour.
 TEST(TextRendererTest, PaletteDepthsSendTheNearestColour) {
   for (const ColourDepth depth : {ColourDepth::k256, ColourDepth::k16}) {
@@ -166,9 +198,8 @@ TEST(TextRendererTest, PaletteDepthsSendTheNearestColour) {
       const std::uint8_t attribute = state.shown[static_cast<std::size_t>(i) * 2 + 1];
       const auto rgb = [&](int colour) {
         const std::uint32_t packed = DacRgb(state, colour);
-        return host::terminal::Rgb24{static_cast<std::uint8_t>(packed >> 16),
-                                     static_cast<std::uint8_t>(packed >> 8),
-                                     static_cast<std::uint8_t>(packed)};
+        return host::Rgb{static_cast<std::uint8_t>(packed >> 16),
+                         static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed)};
       };
       const terminal_test::ScreenCell cell = term.Cell(i % 80, i / 80);
       const bool ok =
@@ -184,7 +215,7 @@ TEST(TextRendererTest, PaletteDepthsSendTheNearestColour) {
 
 TEST(TextRendererTest, NearestPaletteColours) {
   struct Case {
-    host::terminal::Rgb24 rgb;
+    host::Rgb rgb;
     ColourDepth depth;
     std::uint32_t want;
   };

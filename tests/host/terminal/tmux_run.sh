@@ -60,6 +60,7 @@ exited() { [ -s "$out/status" ]; }
 list_shown() { pane_has "KELViX v0.00001"; }
 list_gone() { ! pane_has "KELViX v0.00001"; }
 pane_has_blocks() { pane | grep -qF -e '▀' -e '▌' -e '▛' -e '▞'; }
+cursor_shown() { [ "$(tmux_ display -p '#{cursor_flag}')" = 1 ]; }
 
 # The pane's shell clears the screen, runs the program, then records its exit
 # status and the terminal's modes where the prompt would come.
@@ -131,7 +132,7 @@ case "$case_name" in
     expect_status=130
     ;;
   brevan-exit)
-    sleep 2
+    wait_for "the picture" pane_has_blocks
     tmux_ send-keys x
     ;;
   brevan-symbols)
@@ -177,7 +178,7 @@ for mode in icanon echo isig icrnl opost; do
   grep -qE "(^| )$mode( |$)" <<<"$modes" || fail "terminal mode $mode not restored: $modes"
 done
 alternate_on && fail "still on the alternate screen"
-wait_for "the cursor to be shown" [ "$(tmux_ display -p '#{cursor_flag}')" = 1 ]
+wait_for "the cursor to be shown" cursor_shown
 
 # The page is left where DOS left it, the prompt (here EXIT=) on the cursor's row.
 mapfile -t lines < <(pane)

@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
   const host::ProgramInfo info{.name = "window_key_echo",
                                .summary = "prints the key words it reads",
                                .keys = "",
-                               .statuses = ""};
+                               .statuses = {}};
   return host::RunProgram(argc, argv, info, program);
 }

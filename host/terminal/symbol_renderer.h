@@ -25,7 +25,7 @@ PixelGeometry FitPicture(int terminal_columns, int terminal_rows);
 // Which pixels land in which quadrant depends only on the pixels and the
 // geometry, so it is worked out once for them; a new DAC (a fade level) then
 // costs one pass over that map and a choice of shape per cell.
-class PixelRenderer {
+class SymbolRenderer {
  public:
   // The pixels through the DAC, fitted to the terminal. With the ASCII
   // charset every cell is a blank in its mean colour.

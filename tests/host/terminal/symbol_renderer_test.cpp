@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "host/terminal/cell_encoder.h"
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "tests/host/terminal/vterm_screen.h"
 
 namespace {
 
-TEST(PixelRendererTest, FitsFourToThreeCentred) {
+TEST(SymbolRendererTest, FitsFourToThreeCentred) {
   struct Case {
     int columns, rows;
     host::terminal::PixelGeometry want;
@@ -43,8 +43,8 @@ host::VideoState SplitPicture() {
   return state;
 }
 
-TEST(PixelRendererTest, PictureReachesTheTerminalInItsColours) {
-  host::terminal::PixelRenderer renderer;
+TEST(SymbolRendererTest, PictureReachesTheTerminalInItsColours) {
+  host::terminal::SymbolRenderer renderer;
   host::terminal::TermGrid picture;
   renderer.Compose(SplitPicture(), 100, 30, host::terminal::ColourDepth::kTrueColour,
                    host::terminal::Charset::kUtf8, picture);
@@ -76,8 +76,8 @@ TEST(PixelRendererTest, PictureReachesTheTerminalInItsColours) {
   EXPECT_EQ(again, "");
 }
 
-TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
-  host::terminal::PixelRenderer renderer;
+TEST(SymbolRendererTest, PaletteDepthsUseTheirPalettes) {
+  host::terminal::SymbolRenderer renderer;
   for (const host::terminal::ColourDepth depth :
        {host::terminal::ColourDepth::k256, host::terminal::ColourDepth::k16}) {
     host::terminal::TermGrid picture;
@@ -96,10 +96,10 @@ TEST(PixelRendererTest, PaletteDepthsUseTheirPalettes) {
 
 // At 80 columns a cell is 4 pixels wide: a seam 2 pixels into one splits it
 // down the middle, shown as the left half block in the two colours.
-TEST(PixelRendererTest, ACellSplitBetweenTwoColoursShowsTheSplit) {
+TEST(SymbolRendererTest, ACellSplitBetweenTwoColoursShowsTheSplit) {
   host::VideoState state = SplitPicture();
   for (std::size_t i = 0; i < state.shown.size(); ++i) state.shown[i] = i % 320 < 162 ? 1 : 2;
-  host::terminal::PixelRenderer renderer;
+  host::terminal::SymbolRenderer renderer;
   host::terminal::TermGrid picture;
   renderer.Compose(state, 100, 30, host::terminal::ColourDepth::kTrueColour,
                    host::terminal::Charset::kUtf8, picture);
@@ -116,14 +116,14 @@ TEST(PixelRendererTest, ACellSplitBetweenTwoColoursShowsTheSplit) {
 
 // A fade changes only the DAC: one renderer kept across the levels gives what
 // a fresh renderer gives at each level, and new pixels are mapped afresh.
-TEST(PixelRendererTest, EachFadeLevelAsIfDrawnAfresh) {
+TEST(SymbolRendererTest, EachFadeLevelAsIfDrawnAfresh) {
   host::VideoState state = SplitPicture();
   for (std::size_t i = 0; i < state.shown.size(); ++i) {
     state.shown[i] = static_cast<std::uint8_t>((i % 320 / 7 + i / 320 / 5) % 3);
   }
   state.dac[0] = 10;
   const pc::Dac full = state.dac;
-  host::terminal::PixelRenderer kept;
+  host::terminal::SymbolRenderer kept;
   host::terminal::TermGrid picture;
   for (const int level : {63, 40, 17, 1, 0, 33}) {
     for (std::size_t i = 0; i < full.size(); ++i) {
@@ -132,7 +132,7 @@ TEST(PixelRendererTest, EachFadeLevelAsIfDrawnAfresh) {
     if (level == 33) std::ranges::reverse(state.shown);
     kept.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
                  host::terminal::Charset::kUtf8, picture);
-    host::terminal::PixelRenderer fresh;
+    host::terminal::SymbolRenderer fresh;
     host::terminal::TermGrid want;
     fresh.Compose(state, 132, 43, host::terminal::ColourDepth::kTrueColour,
                   host::terminal::Charset::kUtf8, want);

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <map>
 
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 #include "show/assets.h"
 
 namespace {
@@ -104,7 +104,7 @@ int main() {
     double chafa_error = 0;
     double own_error = 0;
     int odd = 0;
-    host::terminal::PixelRenderer renderer;
+    host::terminal::SymbolRenderer renderer;
     TermGrid grid;
     double chafa_ms = 0;
     double own_ms = 0;

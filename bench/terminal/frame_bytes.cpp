@@ -13,7 +13,7 @@ namespace {
 host::VideoState Busy() {
   host::VideoState state;
   state.shown.resize(pc::kTextPageBytes);
-  for (std::size_t i = 0; i < 2000; ++i) {
+  for (std::size_t i = 0; i < pc::kTextCells; ++i) {
     state.shown[i * 2] = static_cast<std::uint8_t>(0xB0 + i % 4);
     state.shown[i * 2 + 1] = static_cast<std::uint8_t>((i * 13 + 1) % 0x80);
   }
@@ -26,9 +26,10 @@ host::VideoState Typical() {
   host::VideoState state;
   state.shown.resize(pc::kTextPageBytes);
   const std::string words = "the night shift bulletin board ";
-  for (std::size_t i = 0; i < 2000; ++i) {
+  for (std::size_t i = 0; i < pc::kTextCells; ++i) {
     state.shown[i * 2] = static_cast<std::uint8_t>(words[i % words.size()]);
-    state.shown[i * 2 + 1] = static_cast<std::uint8_t>(i % 80 < 20 ? 0x1E : i / 80 % 3 + 0x07);
+    state.shown[i * 2 + 1] = static_cast<std::uint8_t>(
+        i % pc::kTextColumns < 20 ? 0x1E : i / pc::kTextColumns % 3 + 0x07);
   }
   state.dac = pc::DefaultTextDac();
   return state;
@@ -44,7 +45,7 @@ void Report(const char* name, host::VideoState state, host::terminal::ColourDept
     return host::terminal::Synchronized(out).size();
   };
   const std::size_t full = frame();
-  std::rotate(state.shown.begin(), state.shown.begin() + 160, state.shown.end());
+  std::rotate(state.shown.begin(), state.shown.begin() + pc::kTextRowBytes, state.shown.end());
   const std::size_t scroll = frame();
   for (std::uint8_t& v : state.dac) v = static_cast<std::uint8_t>(v * 3 / 4);
   const std::size_t fade = frame();

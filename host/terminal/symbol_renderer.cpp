@@ -1,4 +1,4 @@
-#include "host/terminal/pixel_renderer.h"
+#include "host/terminal/symbol_renderer.h"
 
 #include <algorithm>
 #include <array>
@@ -19,20 +19,21 @@ constexpr std::uint32_t kQuadrantWeight = kWidth * kHeight;
 constexpr std::array<char32_t, 8> kShapes{U' ',      U'\u2598', U'\u259D', U'\u2580',
                                           U'\u2596', U'\u258C', U'\u259E', U'\u259B'};
 
-struct Rgb {
+// A colour with room for sums of its components.
+struct WideRgb {
   int r = 0;
   int g = 0;
   int b = 0;
 };
 
-Rgb Unpack(std::uint32_t rgb) {
+WideRgb Unpack(std::uint32_t rgb) {
   return {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
           static_cast<int>(rgb & 0xFF)};
 }
 
 // The mean of the quadrants in mask (bits 0-3), and its squared error over them.
-Rgb MeanOf(const std::array<Rgb, 4>& q, unsigned mask, int& error) {
-  Rgb sum;
+WideRgb MeanOf(const std::array<WideRgb, 4>& q, unsigned mask, int& error) {
+  WideRgb sum;
   int count = 0;
   for (unsigned i = 0; i < 4; ++i) {
     if ((mask >> i & 1U) == 0) continue;
@@ -42,8 +43,8 @@ Rgb MeanOf(const std::array<Rgb, 4>& q, unsigned mask, int& error) {
     ++count;
   }
   if (count == 0) return {};
-  const Rgb mean{(sum.r + count / 2) / count, (sum.g + count / 2) / count,
-                 (sum.b + count / 2) / count};
+  const WideRgb mean{(sum.r + count / 2) / count, (sum.g + count / 2) / count,
+                     (sum.b + count / 2) / count};
   for (unsigned i = 0; i < 4; ++i) {
     if ((mask >> i & 1U) == 0) continue;
     const int dr = q[i].r - mean.r;
@@ -54,9 +55,9 @@ Rgb MeanOf(const std::array<Rgb, 4>& q, unsigned mask, int& error) {
   return mean;
 }
 
-std::uint32_t Colour(Rgb rgb, ColourDepth depth) {
-  return TerminalColour(Rgb24{static_cast<std::uint8_t>(rgb.r), static_cast<std::uint8_t>(rgb.g),
-                              static_cast<std::uint8_t>(rgb.b)},
+std::uint32_t Colour(WideRgb rgb, ColourDepth depth) {
+  return TerminalColour(Rgb{static_cast<std::uint8_t>(rgb.r), static_cast<std::uint8_t>(rgb.g),
+                            static_cast<std::uint8_t>(rgb.b)},
                         depth);
 }
 
@@ -72,8 +73,8 @@ PixelGeometry FitPicture(int terminal_columns, int terminal_rows) {
   return g;
 }
 
-void PixelRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
-                              const PixelGeometry& geometry) {
+void SymbolRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
+                               const PixelGeometry& geometry) {
   mapped_pixels_ = pixels;
   mapped_geometry_ = geometry;
   // In units where a pixel is span_x by span_y and a quadrant kWidth by kHeight.
@@ -109,8 +110,8 @@ void PixelRenderer::MapPixels(const std::vector<std::uint8_t>& pixels,
   }
 }
 
-void PixelRenderer::Compose(const VideoState& state, int terminal_columns, int terminal_rows,
-                            ColourDepth depth, Charset charset, TermGrid& picture) {
+void SymbolRenderer::Compose(const VideoState& state, int terminal_columns, int terminal_rows,
+                             ColourDepth depth, Charset charset, TermGrid& picture) {
   const PixelGeometry g = FitPicture(terminal_columns, terminal_rows);
   if (g != mapped_geometry_ || state.shown != mapped_pixels_) MapPixels(state.shown, g);
 
@@ -145,19 +146,19 @@ void PixelRenderer::Compose(const VideoState& state, int terminal_columns, int t
   for (int y = 0; y < g.rows; ++y) {
     for (int x = 0; x < g.columns; ++x) {
       const std::size_t top_left = static_cast<std::size_t>(2 * y) * span_x + 2 * x;
-      const std::array<Rgb, 4> q{
+      const std::array<WideRgb, 4> q{
           Unpack(quadrant_rgb_[top_left]), Unpack(quadrant_rgb_[top_left + 1]),
           Unpack(quadrant_rgb_[top_left + span_x]), Unpack(quadrant_rgb_[top_left + span_x + 1])};
       // The split of the four quadrants in two whose means stray least.
       unsigned best = 0;
       int best_error = -1;
-      Rgb best_fg;
-      Rgb best_bg;
+      WideRgb best_fg;
+      WideRgb best_bg;
       const auto shapes = static_cast<unsigned>(charset == Charset::kAscii ? 1 : kShapes.size());
       for (unsigned mask = 0; mask < shapes; ++mask) {
         int error = 0;
-        const Rgb fg = MeanOf(q, mask, error);
-        const Rgb bg = MeanOf(q, ~mask & 0xFU, error);
+        const WideRgb fg = MeanOf(q, mask, error);
+        const WideRgb bg = MeanOf(q, ~mask & 0xFU, error);
         if (best_error < 0 || error < best_error) {
           best = mask;
           best_error = error;

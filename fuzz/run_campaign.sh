@@ -5,7 +5,7 @@
 # gives the code under test. Corpora grow between runs under
 # BUILD/fuzz/campaign/<target>, seeded from fuzz/corpus/ (and ../shared/art for
 # the targets that read art).
-#   tools/run_fuzz_campaign.sh [SECONDS] [TARGET[:SECONDS]...]
+#   fuzz/run_campaign.sh [SECONDS] [TARGET[:SECONDS]...]
 # A target's own SECONDS give the slow ones longer; they start in the order given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,10 @@ source fuzz/libfuzzer_run.sh
 
 seconds=${1:-600}
 shift || true
+build=${KB_FUZZ_BUILD_DIR:-build/fuzz}
+campaign="$build/fuzz/campaign"
+mkdir -p "$campaign/logs"
+kb_fuzz_build "$build" "$campaign/logs/build.log"
 items=("$@")
 [ ${#items[@]} -gt 0 ] || items=("${kb_fuzz_targets[@]}")
 targets=()
@@ -23,10 +27,6 @@ for item in "${items[@]}"; do
   period[$target]=$seconds
   if [[ $item == *:* ]]; then period[$target]=${item#*:}; fi
 done
-build=${KB_FUZZ_BUILD_DIR:-build/fuzz}
-campaign="$build/fuzz/campaign"
-mkdir -p "$campaign/logs"
-kb_fuzz_build "$build" "$campaign/logs/build.log"
 
 # Where a target's inputs are read from: its growing corpus first (new inputs
 # go there), the committed seeds, and the art files for the targets that read
