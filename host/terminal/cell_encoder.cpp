@@ -183,24 +183,39 @@ std::string Synchronized(const std::string& frame) {
   return "\x1b[?2026h" + frame + "\x1b[?2026l";
 }
 
-void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns) {
-  const std::uint32_t black = TerminalColour(Rgb{}, page.depth);
-  const int last_row = std::clamp(page.cursor_row, 1, page.rows);
+void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns,
+                     PromptPlace prompt) {
+  const int cursor_row = std::clamp(page.cursor_row, 1, page.rows);
   const int width = std::clamp(terminal_columns, 1, page.columns);
+  const int cursor_column = std::clamp(page.cursor_column, 1, width);
   TerminalScreen pen;  // tracks the pen only
-  for (int r = 0; r < last_row; ++r) {
-    int end = width;
-    while (end > 0 && page.At(end - 1, r).glyph == U' ' && page.At(end - 1, r).bg == black) --end;
+  auto write_cells = [&](int row, int end) {
     for (int c = 0; c < end; ++c) {
-      SetPen(out, pen, page.At(c, r), page.depth);
-      AppendPrintable(out, page.At(c, r).glyph, page.charset);
+      SetPen(out, pen, page.At(c, row), page.depth);
+      AppendPrintable(out, page.At(c, row).glyph, page.charset);
     }
+    // Reset before the line ends, so no new line takes the page's colours.
     if (end > 0) out += "\x1b[0m";
     pen.pen_known = false;
-    if (r + 1 < last_row) out += "\r\n";
+  };
+
+  const int whole_rows = prompt == PromptPlace::kBelow ? cursor_row : cursor_row - 1;
+  for (int r = 0; r < whole_rows; ++r) {
+    write_cells(r, width);
+    out += "\r\n";
   }
+  if (prompt == PromptPlace::kBelow) return;
+
+  // The prompt's line: blanks on black after the cursor are the prompt's.
+  const int row = cursor_row - 1;
+  const std::uint32_t black = TerminalColour(Rgb{}, page.depth);
+  int end = width;
+  while (end >= cursor_column && page.At(end - 1, row).glyph == U' ' &&
+         page.At(end - 1, row).bg == black) {
+    --end;
+  }
+  write_cells(row, end);
   out += '\r';
-  const int cursor_column = std::min(page.cursor_column, width);
   if (cursor_column > 1) {
     out += "\x1b[";
     AppendNumber(out, cursor_column - 1);

@@ -68,12 +68,22 @@ void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out);
 // Wraps a frame's bytes in synchronized output, so the terminal shows it whole.
 std::string Synchronized(const std::string& frame);
 
-// The page for the normal screen at exit: rows 1 to the cursor's row in their
-// colours from the current line on, a reset after each, then the cursor at its
-// column on its row. Trailing blanks on black are left to the terminal, and
-// columns past the terminal's width are cut, so no row wraps.
+// Where the prompt comes after the page left on the normal screen.
+enum class PromptPlace : std::uint8_t {
+  kAtCursor,  // the program ended: on the cursor's row at its column, as on DOS
+  kBelow,     // the run was cut short: at the start of a fresh line below the page
+};
+
+// The page for the normal screen at exit, from the current line on: the rows
+// above the cursor's row (with kBelow, its row too) whole, every cell in its
+// own colours whatever the terminal's default background, a reset after each.
+// At the cursor the prompt's line: what the program left on it before the
+// cursor, and after it up to its last cell that is not a blank on black, then
+// the cursor at its column. Columns past the terminal's width are cut, so no
+// row wraps.
 void EncodeFinalPage(const TermGrid& page, std::string& out,
-                     int terminal_columns = pc::kTextColumns);
+                     int terminal_columns = pc::kTextColumns,
+                     PromptPlace prompt = PromptPlace::kAtCursor);
 
 // A short notice, lines split at '\n', centred on a terminal of columns x
 // rows and cut to fit; the screen becomes unknown.

@@ -76,7 +76,8 @@ class TerminalDisplay : public PacedDisplay {
       ComposeTextPicture(shown, look_.depth, page);
       page.charset = look_.charset;
       std::string out;
-      EncodeFinalPage(page, out, columns_);
+      EncodeFinalPage(page, out, columns_,
+                      EndedByHost() ? PromptPlace::kBelow : PromptPlace::kAtCursor);
       terminal_.Write(out);
     }
   }
@@ -99,7 +100,7 @@ class TerminalDisplay : public PacedDisplay {
 
   void HandleSignals(pc::Machine& machine) override {
     const PendingSignals signals = terminal_.TakeSignals();
-    if (signals.terminate != 0) machine.Exit(EndedBySignal(signals.terminate));
+    if (signals.terminate != 0) EndRun(machine, EndedBySignal(signals.terminate), "");
     if (signals.suspend) Suspend();
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
@@ -223,7 +224,7 @@ class TerminalDisplay : public PacedDisplay {
     }
     if (ctrl_c_times_.size() == static_cast<std::size_t>(kEscapeHatchPresses) &&
         now - ctrl_c_times_.front() <= kEscapeHatchSpan) {
-      machine.Exit(kEscapeHatch);
+      EndRun(machine, kEscapeHatch, "");
     }
   }
 

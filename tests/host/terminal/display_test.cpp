@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "tests/host/png_reader.h"
 #include "tests/host/terminal/image_decoder.h"
 #include "tests/host/terminal/scripted_terminal.h"
+#include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/program_run.h"
 #include "viewer/viewer.h"
 
@@ -274,6 +276,65 @@ TEST(TerminalDisplayTest, AFullKeyboardRingsTheBellOncePerBurst) {
   terminal.TypeAt(3000, kEscape);
   ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
   EXPECT_EQ(std::ranges::count(terminal.Output(), '\a'), 2);
+}
+
+// The page left for the prompt on a terminal with a light background: the
+// rows above the prompt's line are the PC's screen, every cell in its own
+// colours (black, not the terminal's paper). A program's own end leaves the
+// prompt at its cursor, as DOS did; a run the host cut short leaves it at
+// the start of a fresh line below the page.
+TEST(TerminalDisplayTest, ThePageLeftForThePromptIsThePCsScreenOnAnyBackground) {
+  constexpr std::uint32_t kPaper = 0xFFFFFF;
+  struct Case {
+    const char* name;
+    bool show;          // brevan, else kelvix
+    std::string typed;  // at 1 s; a signal instead when empty
+    int status;
+    int prompt_row;  // from 0; -1: a fresh line, wherever the page ends
+  };
+  const Case cases[] = {
+      {"kelvix's closing lines", false, kEscape, 0, 3},
+      {"brevan's end screen", true, "x", 0, 22},
+      {"Ctrl-C three times", false, "\x03\x03\x03", 130, -1},
+      {"SIGTERM", false, "", 143, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtDir art;
+    ScriptedTerminal terminal(80, 25);
+    // brevan takes its key once the picture is up.
+    const double at_ms = c.show ? 8000 : 1000;
+    if (c.typed.empty()) {
+      terminal.SignalAt(at_ms, SIGTERM);
+    } else {
+      terminal.TypeAt(at_ms, c.typed);
+    }
+    const pc::Program program = c.show ? pc::Program(show::RunShow) : viewer::RunViewer;
+    ASSERT_EQ(RunOn(terminal, program, art.dir.path()), c.status);
+
+    terminal_test::VTermScreen light(30, 80);
+    light.SetDefaultColours(0x000000, kPaper);
+    light.Feed(terminal.OutputSinceClose());
+    const VTermPos prompt = light.Cursor();
+    if (c.prompt_row >= 0) {
+      EXPECT_EQ(prompt.row, c.prompt_row);
+    } else {
+      EXPECT_GT(prompt.row, 0);
+      for (int column = 0; column < 80; ++column) {
+        const terminal_test::ScreenCell cell = light.Cell(column, prompt.row);
+        ASSERT_TRUE(cell.glyph == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+            << "the prompt's line holds column " << column + 1;
+      }
+    }
+    EXPECT_EQ(prompt.col, 0);
+    int paper_cells = 0;
+    for (int row = 0; row < prompt.row; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        paper_cells += light.Rgb(light.Cell(column, row).bg) == kPaper;
+      }
+    }
+    EXPECT_EQ(paper_cells, 0) << "cells of the page show the terminal's background";
+  }
 }
 
 }  // namespace

@@ -278,35 +278,82 @@ TEST(TextRendererTest, HostileCellBytesNeverBecomeControlFunctions) {
   EXPECT_EQ(term.Replies(), "");
 }
 
-TEST(TextRendererTest, FinalPageEndsWithTheCursorWhereTheProgramLeftIt) {
+// A final page over rows the terminal's own (light) background would show
+// through: a title in yellow on blue, a lone 'x', a blank row, then the
+// prompt's row with "ab" before the cursor at column 5 and "tail" after it;
+// below it a row that is not the prompt's to see.
+host::VideoState FinalPageState() {
   host::VideoState state;
   state.shown.assign(pc::kTextPageBytes, 0);
-  for (std::size_t i = 0; i < 2000; ++i) state.shown[i * 2 + 1] = 0x07;
-  state.dac = pc::DefaultTextDac();
-  const std::string line1 = "Thanks for watching";
-  for (std::size_t i = 0; i < line1.size(); ++i) {
-    state.shown[i * 2] = static_cast<std::uint8_t>(line1[i]);
-    state.shown[i * 2 + 1] = 0x1E;  // yellow on blue
+  for (std::size_t i = 0; i < pc::kTextCells; ++i) {
+    state.shown[i * 2] = ' ';
+    state.shown[i * 2 + 1] = 0x07;
   }
-  state.shown[160 * 2 + 2] = 'x';
+  state.dac = pc::DefaultTextDac();
+  const auto put = [&](int column, int row, std::string_view text, std::uint8_t attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t cell = static_cast<std::size_t>((row - 1) * 80 + column - 1) + i;
+      state.shown[cell * 2] = static_cast<std::uint8_t>(text[i]);
+      state.shown[cell * 2 + 1] = attribute;
+    }
+  };
+  put(1, 1, "Thanks for watching", 0x1E);
+  put(3, 2, "x", 0x07);
+  put(1, 4, "ab", 0x07);
+  put(30, 4, "tail", 0x07);
+  put(1, 5, "below the prompt", 0x07);
   state.cursor_column = 5;
   state.cursor_row = 4;
-  host::terminal::TermGrid page;
-  host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
-  std::string out;
-  host::terminal::EncodeFinalPage(page, out);
+  return state;
+}
 
-  VTermScreen term(10, 80);
-  term.Feed(out);
-  EXPECT_EQ(term.Cell(0, 0).glyph, U'T');
-  EXPECT_EQ(term.Rgb(term.Cell(0, 0).bg), 0x0000AAu);
-  EXPECT_EQ(term.Rgb(term.Cell(0, 0).fg), 0xFFFF55u);
-  EXPECT_EQ(term.Cell(1, 2).glyph, U'x');
-  EXPECT_EQ(term.Cursor().row, 3);
-  EXPECT_EQ(term.Cursor().col, 4);
-  // Blank cells on black are left to the terminal's own background.
-  const terminal_test::ScreenCell blank = term.Cell(40, 0);
-  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&blank.bg));
+// The page is the PC's screen on any terminal: on a light one every cell of
+// its rows shows its own colours, black included. The prompt's line keeps
+// what the program left on it and leaves the rest to the prompt; a run cut
+// short leaves its cursor's row whole too and the prompt a fresh line.
+TEST(TextRendererTest, FinalPageShowsEveryCellWhateverTheTerminalsBackground) {
+  using host::terminal::PromptPlace;
+  constexpr std::uint32_t kPaper = 0xF0F0E0;  // the light theme's background
+  struct Case {
+    const char* name;
+    PromptPlace prompt;
+    int whole_rows;  // rows shown in full from the top
+    VTermPos cursor;
+  };
+  for (const Case& c : {Case{"the program ended", PromptPlace::kAtCursor, 3, {3, 4}},
+                        Case{"the run was cut short", PromptPlace::kBelow, 4, {4, 0}}}) {
+    SCOPED_TRACE(c.name);
+    host::terminal::TermGrid page;
+    host::terminal::ComposeTextPicture(FinalPageState(), ColourDepth::kTrueColour, page);
+    std::string out;
+    host::terminal::EncodeFinalPage(page, out, 80, c.prompt);
+
+    VTermScreen term(10, 80);
+    term.SetDefaultColours(0x202020, kPaper);
+    term.Feed(out);
+    for (int row = 0; row < c.whole_rows; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const terminal_test::ScreenCell cell = term.Cell(column, row);
+        ASSERT_EQ(term.Rgb(cell.bg), row == 0 && column < 19 ? 0x0000AAu : 0x000000u)
+            << "column " << column + 1 << " row " << row + 1;
+      }
+    }
+    EXPECT_EQ(term.Cell(0, 0).glyph, U'T');
+    EXPECT_EQ(term.Rgb(term.Cell(0, 0).fg), 0xFFFF55u);
+    EXPECT_EQ(term.Cell(2, 1).glyph, U'x');
+    EXPECT_EQ(term.Cell(29, 3).glyph, U't');
+    EXPECT_EQ(term.Cursor().row, c.cursor.row);
+    EXPECT_EQ(term.Cursor().col, c.cursor.col);
+    if (c.prompt == PromptPlace::kAtCursor) {
+      // Before the cursor and up to the tail, the page; after it, the prompt's.
+      EXPECT_EQ(term.Rgb(term.Cell(3, 3).bg), 0x000000u);
+      EXPECT_EQ(term.Rgb(term.Cell(20, 3).bg), 0x000000u);
+      EXPECT_EQ(term.Rgb(term.Cell(33, 3).bg), kPaper);
+    }
+    // Nothing below the cursor's row.
+    EXPECT_EQ(term.Cell(0, 4).glyph, U'\0');
+    EXPECT_EQ(term.Rgb(term.Cell(0, 4).bg), kPaper);
+  }
 }
 
 TEST(TextRendererTest, FinalPageIsCutToANarrowerTerminal) {
