@@ -1,9 +1,10 @@
 // Prints the bytes the terminal display sends for kelvix's way out of its
 // list of the samples: from the Escape to the end of the run (the roll, the
 // wipe, the closing lines and the page left for the prompt), at each colour
-// depth and two terminal sizes. The terminal is played in process and its
-// wall moves only while the display waits, so every frame is presented and
-// the figures are exact on any machine.
+// depth and two terminal sizes, on a terminal that shifts cells in a row
+// (deletes and inserts characters) and on one that cannot. The terminal is played in process and
+// its wall moves only while the display waits, so every frame is presented and the figures are
+// exact on any machine.
 #include <cstdio>
 #include <string>
 
@@ -68,15 +69,16 @@ class CountingTerminal : public host::terminal::TerminalPort {
   int writes_ = 0;
 };
 
-void Report(const char* depth_name, ColourDepth depth, int columns, int rows) {
+void Report(const char* depth_name, ColourDepth depth, int columns, int rows, bool shifts) {
   CountingTerminal terminal(columns, rows);
   host::terminal::TerminalLook look;
   look.depth = depth;
+  look.shifts_cells = shifts;
   pc::Machine machine(pc::MachineOptions{.current_directory = KB_SAMPLES_DIR});
   const auto display = host::terminal::MakeDisplayOn(terminal, look, {}, nullptr);
   const int status = host::RunOnDisplay(machine, *display, viewer::RunViewer);
-  std::printf("%3dx%-3d %-7s %9zu bytes in %3d writes, %5zu a write%s\n", columns, rows, depth_name,
-              terminal.Bytes(), terminal.Writes(),
+  std::printf("%3dx%-3d %-7s %-9s %9zu bytes in %3d writes, %5zu a write%s\n", columns, rows,
+              depth_name, shifts ? "shifts" : "rewrites", terminal.Bytes(), terminal.Writes(),
               terminal.Bytes() / static_cast<std::size_t>(std::max(1, terminal.Writes())),
               status == 0 ? "" : "  (the run failed)");
 }
@@ -86,9 +88,11 @@ void Report(const char* depth_name, ColourDepth depth, int columns, int rows) {
 int main() {
   std::printf("kelvix's way out on the terminal display, Escape to the end of the run\n");
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{132, 43}}) {
-    Report("24-bit", ColourDepth::kTrueColour, columns, rows);
-    Report("256", ColourDepth::k256, columns, rows);
-    Report("16", ColourDepth::k16, columns, rows);
+    for (const bool shifts : {false, true}) {
+      Report("24-bit", ColourDepth::kTrueColour, columns, rows, shifts);
+      Report("256", ColourDepth::k256, columns, rows, shifts);
+      Report("16", ColourDepth::k16, columns, rows, shifts);
+    }
   }
   return 0;
 }

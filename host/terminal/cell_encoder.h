@@ -31,6 +31,9 @@ struct TermGrid {
   int top = 1;
   ColourDepth depth = ColourDepth::kTrueColour;
   Charset charset = Charset::kUtf8;
+  // The terminal deletes and inserts characters in a line (CSI n P, CSI n @),
+  // so a row whose cells moved along it is shifted, not written again.
+  bool shifts_cells = false;
   std::vector<TermCell> cells;  // row-major, columns x rows
   bool cursor_visible = false;
   int cursor_column = 1;  // from 1, in the grid
@@ -62,7 +65,10 @@ struct TerminalScreen {
 };
 
 // Appends the bytes that turn before into now and makes before equal to now.
-// When now's rows are before's moved up or down, the terminal scrolls them.
+// When now's rows are before's moved up or down, the terminal scrolls them;
+// where a row's cells moved along it (a new display start) and the terminal
+// shifts cells, it shifts them when that sends fewer bytes. What lies beside
+// the grid on the terminal's rows is left as it was.
 void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out);
 
 // Wraps a frame's bytes in synchronized output, so the terminal shows it whole.

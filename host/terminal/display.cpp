@@ -70,6 +70,7 @@ class TerminalDisplay : public PacedDisplay {
     terminal_.Close();
     if (frame_.IsText()) {
       // What DOS leaves for the prompt: the page down to the cursor's row.
+      // A run cut short left no place for it: it starts on a fresh line.
       VideoState shown = frame_;
       shown.blink_on = true;
       TermGrid page;
@@ -138,6 +139,7 @@ class TerminalDisplay : public PacedDisplay {
       last_dac_ = frame_.dac;
     }
     picture_.charset = look_.charset;
+    picture_.shifts_cells = look_.shifts_cells;
     notice_.clear();
     EncodeFrame(picture_, screen_, out);
     if (!out.empty()) terminal_.Write(Synchronized(out));
@@ -334,6 +336,7 @@ TerminalLook LookFromEnvironment() {
   TerminalLook look;
   look.depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
   look.charset = LocaleIsUtf8() ? Charset::kUtf8 : Charset::kAscii;
+  look.shifts_cells = CanShiftCells(std::getenv("TERM"));
   return look;
 }
 
