@@ -1,9 +1,12 @@
 // Arbitrary text pages and DACs through the text renderer and the cell
-// encoder, frame after frame (scrolls, changed cells, blink, fades, cursor
-// moves, a new colour depth), then the final page, all into libvterm. Whatever
-// the cells hold, only SGR, cursor moves, erase, scroll and cursor modes come
-// out: no title, no other mode, no reply, no bell. After each frame the
-// terminal shows exactly the picture, glyphs and colours, cursor included.
+// encoder, frame after frame (scrolls, display starts moved by a few cells,
+// changed cells, blink, fades, cursor moves, a new colour depth), then the
+// final page, all into libvterm, the page placed anywhere along a terminal a
+// little wider, on one that shifts cells or not. Whatever the cells hold,
+// only SGR, cursor moves, erase, scroll, character shifts and cursor modes
+// come out: no title, no other mode, no reply, no bell. After each frame the
+// terminal shows exactly the picture, glyphs and colours, cursor included,
+// and nothing beside it.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <vterm.h>
 
@@ -29,6 +32,9 @@ using host::terminal::ColourDepth;
 using host::terminal::TermGrid;
 
 constexpr int kMostFrames = 8;
+// The terminal's columns beside the page, some left of it and the rest right.
+constexpr int kSpareColumns = 8;
+constexpr int kTerminalColumns = pc::kTextColumns + kSpareColumns;
 
 // libvterm's parser, told every control function of the stream.
 class ControlScan {
@@ -62,7 +68,7 @@ class ControlScan {
       Check(mode == 25 || mode == 2026);
     } else {
       Check(lead.empty() && between.empty());
-      Check(std::string_view("mHCJrST").find(command) != std::string_view::npos);
+      Check(std::string_view("mHCJrSTP@").find(command) != std::string_view::npos);
       if (command == 'J') Check(count == 1 && CSI_ARG(args[0]) == 2);
     }
     return 1;
@@ -93,7 +99,7 @@ class ControlScan {
 // A libvterm screen; any property but the cursor's, a bell or a reply stops.
 class Terminal {
  public:
-  Terminal() : vt_(vterm_new(pc::kTextRows, pc::kTextColumns)) {
+  Terminal() : vt_(vterm_new(pc::kTextRows, kTerminalColumns)) {
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(
         vt_, [](const char*, std::size_t, void*) { Check(false); }, nullptr);
@@ -113,13 +119,19 @@ class Terminal {
     vterm_screen_flush_damage(screen_);
   }
 
-  // The screen holds the picture, cell by cell, and its cursor.
+  // The screen holds the picture, cell by cell, and its cursor; beside it
+  // the blanks the screen was cleared to.
   void CheckShows(const TermGrid& picture) {
+    const int left = picture.left - 1;
     for (int row = 0; row < picture.rows; ++row) {
-      for (int column = 0; column < picture.columns; ++column) {
-        const host::terminal::TermCell& want = picture.At(column, row);
+      for (int column = 0; column < kTerminalColumns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+        if (column < left || column >= left + picture.columns) {
+          Check(cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+          continue;
+        }
+        const host::terminal::TermCell& want = picture.At(column - left, row);
         Check(static_cast<char32_t>(cell.chars[0]) == want.glyph);
         Check(Colour(cell.fg, picture.depth) == want.fg);
         Check(Colour(cell.bg, picture.depth) == want.bg);
@@ -129,7 +141,7 @@ class Terminal {
     if (picture.cursor_visible) {
       VTermPos at{};
       vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
-      Check(at.col == picture.cursor_column - 1 && at.row == picture.cursor_row - 1);
+      Check(at.col == left + picture.cursor_column - 1 && at.row == picture.cursor_row - 1);
     }
   }
 
@@ -194,12 +206,19 @@ void FillDac(FuzzedDataProvider& input, std::span<std::uint8_t> dac) {
 // One change between frames, as programs make them.
 void Change(FuzzedDataProvider& input, host::VideoState& state, ColourDepth& depth) {
   auto& shown = state.shown;
-  switch (input.ConsumeIntegralInRange(0, 5)) {
+  switch (input.ConsumeIntegralInRange(0, 6)) {
     case 0: {  // the page scrolls by whole rows, new rows come in
       const int rows = input.ConsumeIntegralInRange(-pc::kTextRows + 1, pc::kTextRows - 1);
       const auto shift = static_cast<long>(std::abs(rows)) * pc::kTextRowBytes;
       if (rows > 0) std::rotate(shown.begin(), shown.begin() + shift, shown.end());
       if (rows < 0) std::rotate(shown.begin(), shown.end() - shift, shown.end());
+      break;
+    }
+    case 6: {  // the display start moves by a few cells, as the roll moves it
+      const int cells = input.ConsumeIntegralInRange(-10, 10);
+      const auto shift = static_cast<long>(std::abs(cells)) * 2;
+      if (cells > 0) std::rotate(shown.begin(), shown.begin() + shift, shown.end());
+      if (cells < 0) std::rotate(shown.begin(), shown.end() - shift, shown.end());
       break;
     }
     case 1: {  // a run of cells is written
@@ -236,6 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   host::VideoState state;
   ColourDepth depth = PickDepth(input);
+  const int left = input.ConsumeIntegralInRange(1, kSpareColumns + 1);
+  const bool shifts_cells = input.ConsumeBool();
+  const auto prompt = input.PickValueInArray(
+      {host::terminal::PromptPlace::kAtCursor, host::terminal::PromptPlace::kBelow});
   state.blink_on = input.ConsumeBool();
   PickCursor(input, state);
   // The DAC, then the page, from the front of the input; the rest from its end.
@@ -252,6 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Change(input, state, depth);
     }
     host::terminal::ComposeTextPicture(state, depth, picture);
+    picture.left = left;
+    picture.shifts_cells = shifts_cells;
     std::string bytes;
     host::terminal::EncodeFrame(picture, before, bytes);
     bytes = host::terminal::Synchronized(bytes);
@@ -261,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string last;
-  host::terminal::EncodeFinalPage(picture, last);
+  host::terminal::EncodeFinalPage(picture, last, pc::kTextColumns, prompt);
   scan.Scan(last, true);
   terminal.Feed(last);
   return 0;

@@ -25,6 +25,7 @@ void Display::SampleFrame(pc::Machine& machine) {
 
 void Display::EndRun(pc::Machine& machine, int code, std::string why) {
   if (problem_.empty()) problem_ = std::move(why);
+  ended_by_host_ = true;
   machine.Exit(code);
 }
 

@@ -39,6 +39,9 @@ class Display : public pc::Driver {
   // Why the host ended the run (a file it could not write, a script used up),
   // as one line; empty when the program ended on its own.
   const std::string& Problem() const { return problem_; }
+  // Whether the host cut the run short (a signal, the way out, a file it
+  // could not write) rather than the program ending it.
+  bool EndedByHost() const { return ended_by_host_; }
 
  protected:
   // Shows frame_, the final state, and restores what the display took over.
@@ -64,6 +67,7 @@ class Display : public pc::Driver {
  private:
   FrameLog* frame_log_;
   std::string problem_;
+  bool ended_by_host_ = false;
 };
 
 // The whole run: the display attached and started, the program, the final

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -96,6 +97,10 @@ int FindScroll(const TermGrid& now, const TerminalScreen& before) {
 }
 
 void Scroll(const TermGrid& now, TerminalScreen& before, int shift, std::string& out) {
+  // The lines scrolled in are blanked in the pen's background, beside the
+  // grid too, where the terminal's own is wanted.
+  out += "\x1b[0m";
+  before.pen_known = false;
   out += "\x1b[";
   AppendNumber(out, now.top);
   out += ';';
@@ -118,6 +123,137 @@ void Scroll(const TermGrid& now, TerminalScreen& before, int shift, std::string&
                 columns, moved.begin() + static_cast<long>(static_cast<std::size_t>(r) * columns));
   }
   before.cells = std::move(moved);
+}
+
+// One row of a grid's cells, const or not as the grid is.
+template <typename Cells>
+auto RowOf(Cells& cells, int columns, int row) {
+  return std::span(cells).subspan(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns),
+                                  static_cast<std::size_t>(columns));
+}
+
+// Writes the cells of a row that differ from what the terminal shows.
+void EncodeRow(const TermGrid& now, int row, TerminalScreen& before, std::string& out) {
+  const std::span<const TermCell> is = RowOf(now.cells, now.columns, row);
+  const std::span<TermCell> was = RowOf(before.cells, now.columns, row);
+  for (std::size_t c = 0; c < is.size(); ++c) {
+    if (was[c] == is[c]) continue;
+    MoveTo(out, before, now.left + static_cast<int>(c), now.top + row);
+    SetPen(out, before, is[c], now.depth);
+    AppendPrintable(out, is[c].glyph, now.charset);
+    was[c] = is[c];
+    ++before.cursor_column;  // past the last column: pending wrap, moved before use
+  }
+}
+
+// A new display start moves every row by the same few cells: the roll moves
+// it a cell a frame, and a display catching up sees a few steps at once.
+constexpr int kMostShiftedCells = 8;
+
+// The cells of a row that would still differ once the terminal's row moved
+// shift cells to the left (negative: to the right), those it vacates included.
+int CellsToWrite(std::span<const TermCell> is, std::span<const TermCell> was, int shift) {
+  const int columns = static_cast<int>(is.size());
+  int count = 0;
+  for (int c = 0; c < columns; ++c) {
+    const int from = c + shift;
+    count += from < 0 || from >= columns ||
+             is[static_cast<std::size_t>(c)] != was[static_cast<std::size_t>(from)];
+  }
+  return count;
+}
+
+// How far the row's cells moved along it (positive: to the left), when
+// shifting them leaves fewer cells to write; 0 otherwise.
+int FindRowShift(const TermGrid& now, const TerminalScreen& before, int row) {
+  const std::span<const TermCell> is = RowOf(now.cells, now.columns, row);
+  const std::span<const TermCell> was = RowOf(before.cells, now.columns, row);
+  int best = CellsToWrite(is, was, 0);
+  int best_shift = 0;
+  for (int cells = 1; cells <= std::min(kMostShiftedCells, now.columns - 1) && best > cells;
+       ++cells) {
+    for (const int shift : {cells, -cells}) {
+      const int count = CellsToWrite(is, was, shift);
+      if (count < best) {
+        best = count;
+        best_shift = shift;
+      }
+    }
+  }
+  return best_shift;
+}
+
+void AppendShiftCommand(std::string& out, int count, char command) {
+  out += "\x1b[";
+  if (count > 1) AppendNumber(out, count);
+  out += command;
+}
+
+// Moves the grid's part of a row shift cells to the left (negative: to the
+// right) by deleting characters at one edge and inserting as many at the
+// other, so what lies right of the grid comes back to where it was. The
+// cells vacated are unknown until written.
+void ShiftRow(const TermGrid& now, int row, int shift, TerminalScreen& before, std::string& out) {
+  const int count = std::abs(shift);
+  const int left = now.left;
+  const int vacated_right = now.left + now.columns - count;
+  const int terminal_row = now.top + row;
+  MoveTo(out, before, shift > 0 ? left : vacated_right, terminal_row);
+  AppendShiftCommand(out, count, 'P');
+  MoveTo(out, before, shift > 0 ? vacated_right : left, terminal_row);
+  AppendShiftCommand(out, count, '@');
+  const std::span<TermCell> was = RowOf(before.cells, now.columns, row);
+  if (shift > 0) {
+    std::shift_left(was.begin(), was.end(), count);
+    std::fill(was.end() - count, was.end(), kUnknownCell);
+  } else {
+    std::shift_right(was.begin(), was.end(), count);
+    std::fill(was.begin(), was.begin() + count, kUnknownCell);
+  }
+}
+
+// What writing a row changes besides its cells.
+struct PenAndCursor {
+  bool pen_known = false;
+  std::uint32_t pen_fg = 0;
+  std::uint32_t pen_bg = 0;
+  int cursor_column = 0;
+  int cursor_row = 0;
+
+  static PenAndCursor Of(const TerminalScreen& screen) {
+    return {screen.pen_known, screen.pen_fg, screen.pen_bg, screen.cursor_column,
+            screen.cursor_row};
+  }
+  void PutInto(TerminalScreen& screen) const {
+    screen.pen_known = pen_known;
+    screen.pen_fg = pen_fg;
+    screen.pen_bg = pen_bg;
+    screen.cursor_column = cursor_column;
+    screen.cursor_row = cursor_row;
+  }
+};
+
+// Encodes a row both ways, shifted and in place, from the same pen and
+// cursor, and keeps the shorter; either leaves the row as now has it.
+void EncodeShiftedRow(const TermGrid& now, int row, int shift, TerminalScreen& before,
+                      std::vector<TermCell>& row_before, std::string& out) {
+  const std::span<TermCell> was = RowOf(before.cells, now.columns, row);
+  row_before.assign(was.begin(), was.end());
+  const PenAndCursor start = PenAndCursor::Of(before);
+  std::string shifted;
+  ShiftRow(now, row, shift, before, shifted);
+  EncodeRow(now, row, before, shifted);
+  const PenAndCursor after_shift = PenAndCursor::Of(before);
+
+  start.PutInto(before);
+  std::ranges::copy(row_before, was.begin());
+  const std::size_t in_place_from = out.size();
+  EncodeRow(now, row, before, out);
+  if (shifted.size() < out.size() - in_place_from) {
+    out.resize(in_place_from);
+    out += shifted;
+    after_shift.PutInto(before);
+  }
 }
 
 }  // namespace
@@ -151,16 +287,13 @@ void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out) 
     Scroll(now, before, shift, out);
   }
 
+  std::vector<TermCell> row_before;
   for (int r = 0; r < now.rows; ++r) {
-    for (int c = 0; c < now.columns; ++c) {
-      const auto i = static_cast<std::size_t>(r * now.columns + c);
-      const TermCell& cell = now.cells[i];
-      if (before.cells[i] == cell) continue;
-      MoveTo(out, before, now.left + c, now.top + r);
-      SetPen(out, before, cell, now.depth);
-      AppendPrintable(out, cell.glyph, now.charset);
-      before.cells[i] = cell;
-      ++before.cursor_column;  // past the last column: pending wrap, moved before use
+    const int shift = now.shifts_cells ? FindRowShift(now, before, r) : 0;
+    if (shift == 0) {
+      EncodeRow(now, r, before, out);
+    } else {
+      EncodeShiftedRow(now, r, shift, before, row_before, out);
     }
   }
 
@@ -183,24 +316,39 @@ std::string Synchronized(const std::string& frame) {
   return "\x1b[?2026h" + frame + "\x1b[?2026l";
 }
 
-void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns) {
-  const std::uint32_t black = TerminalColour(Rgb{}, page.depth);
-  const int last_row = std::clamp(page.cursor_row, 1, page.rows);
+void EncodeFinalPage(const TermGrid& page, std::string& out, int terminal_columns,
+                     PromptPlace prompt) {
+  const int cursor_row = std::clamp(page.cursor_row, 1, page.rows);
   const int width = std::clamp(terminal_columns, 1, page.columns);
+  const int cursor_column = std::clamp(page.cursor_column, 1, width);
   TerminalScreen pen;  // tracks the pen only
-  for (int r = 0; r < last_row; ++r) {
-    int end = width;
-    while (end > 0 && page.At(end - 1, r).glyph == U' ' && page.At(end - 1, r).bg == black) --end;
+  auto write_cells = [&](int row, int end) {
     for (int c = 0; c < end; ++c) {
-      SetPen(out, pen, page.At(c, r), page.depth);
-      AppendPrintable(out, page.At(c, r).glyph, page.charset);
+      SetPen(out, pen, page.At(c, row), page.depth);
+      AppendPrintable(out, page.At(c, row).glyph, page.charset);
     }
+    // Reset before the line ends, so no new line takes the page's colours.
     if (end > 0) out += "\x1b[0m";
     pen.pen_known = false;
-    if (r + 1 < last_row) out += "\r\n";
+  };
+
+  const int whole_rows = prompt == PromptPlace::kBelow ? cursor_row : cursor_row - 1;
+  for (int r = 0; r < whole_rows; ++r) {
+    write_cells(r, width);
+    out += "\r\n";
   }
+  if (prompt == PromptPlace::kBelow) return;
+
+  // The prompt's line: blanks on black after the cursor are the prompt's.
+  const int row = cursor_row - 1;
+  const std::uint32_t black = TerminalColour(Rgb{}, page.depth);
+  int end = width;
+  while (end >= cursor_column && page.At(end - 1, row).glyph == U' ' &&
+         page.At(end - 1, row).bg == black) {
+    --end;
+  }
+  write_cells(row, end);
   out += '\r';
-  const int cursor_column = std::min(page.cursor_column, width);
   if (cursor_column > 1) {
     out += "\x1b[";
     AppendNumber(out, cursor_column - 1);

@@ -31,6 +31,9 @@ struct TermGrid {
   int top = 1;
   ColourDepth depth = ColourDepth::kTrueColour;
   Charset charset = Charset::kUtf8;
+  // The terminal deletes and inserts characters in a line (CSI n P, CSI n @),
+  // so a row whose cells moved along it is shifted, not written again.
+  bool shifts_cells = false;
   std::vector<TermCell> cells;  // row-major, columns x rows
   bool cursor_visible = false;
   int cursor_column = 1;  // from 1, in the grid
@@ -62,18 +65,31 @@ struct TerminalScreen {
 };
 
 // Appends the bytes that turn before into now and makes before equal to now.
-// When now's rows are before's moved up or down, the terminal scrolls them.
+// When now's rows are before's moved up or down, the terminal scrolls them;
+// where a row's cells moved along it (a new display start) and the terminal
+// shifts cells, it shifts them when that sends fewer bytes. What lies beside
+// the grid on the terminal's rows is left as it was.
 void EncodeFrame(const TermGrid& now, TerminalScreen& before, std::string& out);
 
 // Wraps a frame's bytes in synchronized output, so the terminal shows it whole.
 std::string Synchronized(const std::string& frame);
 
-// The page for the normal screen at exit: rows 1 to the cursor's row in their
-// colours from the current line on, a reset after each, then the cursor at its
-// column on its row. Trailing blanks on black are left to the terminal, and
-// columns past the terminal's width are cut, so no row wraps.
+// Where the prompt comes after the page left on the normal screen.
+enum class PromptPlace : std::uint8_t {
+  kAtCursor,  // the program ended: on the cursor's row at its column, as on DOS
+  kBelow,     // the run was cut short: at the start of a fresh line below the page
+};
+
+// The page for the normal screen at exit, from the current line on: the rows
+// above the cursor's row (with kBelow, its row too) whole, every cell in its
+// own colours whatever the terminal's default background, a reset after each.
+// At the cursor the prompt's line: what the program left on it before the
+// cursor, and after it up to its last cell that is not a blank on black, then
+// the cursor at its column. Columns past the terminal's width are cut, so no
+// row wraps.
 void EncodeFinalPage(const TermGrid& page, std::string& out,
-                     int terminal_columns = pc::kTextColumns);
+                     int terminal_columns = pc::kTextColumns,
+                     PromptPlace prompt = PromptPlace::kAtCursor);
 
 // A short notice, lines split at '\n', centred on a terminal of columns x
 // rows and cut to fit; the screen becomes unknown.

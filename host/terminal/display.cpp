@@ -70,13 +70,15 @@ class TerminalDisplay : public PacedDisplay {
     terminal_.Close();
     if (frame_.IsText()) {
       // What DOS leaves for the prompt: the page down to the cursor's row.
+      // A run cut short left no place for it: it starts on a fresh line.
       VideoState shown = frame_;
       shown.blink_on = true;
       TermGrid page;
       ComposeTextPicture(shown, look_.depth, page);
       page.charset = look_.charset;
       std::string out;
-      EncodeFinalPage(page, out, columns_);
+      EncodeFinalPage(page, out, columns_,
+                      EndedByHost() ? PromptPlace::kBelow : PromptPlace::kAtCursor);
       terminal_.Write(out);
     }
   }
@@ -99,7 +101,7 @@ class TerminalDisplay : public PacedDisplay {
 
   void HandleSignals(pc::Machine& machine) override {
     const PendingSignals signals = terminal_.TakeSignals();
-    if (signals.terminate != 0) machine.Exit(EndedBySignal(signals.terminate));
+    if (signals.terminate != 0) EndRun(machine, EndedBySignal(signals.terminate), "");
     if (signals.suspend) Suspend();
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
@@ -137,6 +139,7 @@ class TerminalDisplay : public PacedDisplay {
       last_dac_ = frame_.dac;
     }
     picture_.charset = look_.charset;
+    picture_.shifts_cells = look_.shifts_cells;
     notice_.clear();
     EncodeFrame(picture_, screen_, out);
     if (!out.empty()) terminal_.Write(Synchronized(out));
@@ -223,7 +226,7 @@ class TerminalDisplay : public PacedDisplay {
     }
     if (ctrl_c_times_.size() == static_cast<std::size_t>(kEscapeHatchPresses) &&
         now - ctrl_c_times_.front() <= kEscapeHatchSpan) {
-      machine.Exit(kEscapeHatch);
+      EndRun(machine, kEscapeHatch, "");
     }
   }
 
@@ -333,6 +336,7 @@ TerminalLook LookFromEnvironment() {
   TerminalLook look;
   look.depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
   look.charset = LocaleIsUtf8() ? Charset::kUtf8 : Charset::kAscii;
+  look.shifts_cells = CanShiftCells(std::getenv("TERM"));
   return look;
 }
 

@@ -20,6 +20,8 @@ namespace host::terminal {
 struct TerminalLook {
   ColourDepth depth = ColourDepth::kTrueColour;
   Charset charset = Charset::kUtf8;
+  // Deletes and inserts characters in a line, as the encoder sends them.
+  bool shifts_cells = false;
   // How mode 13h is shown: the user's word and the environment; what the
   // terminal can do and its cell size, as far as known before its answers.
   PixelEnvironment pixels;
@@ -43,7 +45,7 @@ std::unique_ptr<Display> MakeDisplayOn(TerminalPort& terminal, TerminalLook look
                                        FrameLog* frame_log);
 
 // The look the environment announces: COLORTERM and TERM for colours, the
-// locale's character set for glyphs.
+// locale's character set for glyphs, TERM's terminfo entry for shifting cells.
 TerminalLook LookFromEnvironment();
 
 }  // namespace host::terminal

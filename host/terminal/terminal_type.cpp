@@ -13,26 +13,28 @@
 
 namespace host::terminal {
 
-bool CanPlaceCursor(const char* term, std::string& error) {
-  const std::string_view name = term == nullptr ? "" : term;
-  if (name.empty() || name == "dumb") {
-    error = name.empty() ? "TERM is not set, so the terminal's kind is unknown"
-                         : "the terminal (TERM=dumb) cannot place the cursor";
-    return false;
-  }
-  // Reading the entry sends nothing to the terminal.
+namespace {
+
+// Reads TERM's terminfo entry, then calls read while it is the current one;
+// false when terminfo does not know TERM. Reading sends nothing to the
+// terminal, and whatever entry was current before stays current after.
+template <typename Read>
+bool ReadEntry(const char* term, Read read) {
   int status = 0;
   TERMINAL* saved = cur_term;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK) return true;  // unknown: try anyway
-  char* cup = tigetstr(const_cast<char*>("cup"));
-  const bool can = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) return false;
+  read();
   del_curterm(cur_term);
   set_curterm(saved);
-  if (!can) error = "the terminal (TERM=" + std::string(name) + ") cannot place the cursor";
-  return can;
+  return true;
 }
 
-namespace {
+// A string capability of the current entry; empty when it has none.
+std::string_view StringCapability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
 
 bool NamesUtf8(std::string_view name) {
   std::string lower;
@@ -43,6 +45,28 @@ bool NamesUtf8(std::string_view name) {
 }
 
 }  // namespace
+
+bool CanPlaceCursor(const char* term, std::string& error) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (name.empty() || name == "dumb") {
+    error = name.empty() ? "TERM is not set, so the terminal's kind is unknown"
+                         : "the terminal (TERM=dumb) cannot place the cursor";
+    return false;
+  }
+  bool can = true;  // a name terminfo does not know: try anyway
+  ReadEntry(term, [&can] { can = !StringCapability("cup").empty(); });
+  if (!can) error = "the terminal (TERM=" + std::string(name) + ") cannot place the cursor";
+  return can;
+}
+
+bool CanShiftCells(const char* term) {
+  if (term == nullptr || *term == '\0') return false;
+  bool can = false;
+  ReadEntry(term, [&can] {
+    can = StringCapability("dch") == "\x1b[%p1%dP" && StringCapability("ich") == "\x1b[%p1%d@";
+  });
+  return can;
+}
 
 bool LocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);

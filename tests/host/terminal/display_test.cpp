@@ -5,21 +5,26 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/display.h"
 #include "host/key_script.h"
 #include "host/rasteriser.h"
 #include "host/terminal/display.h"
+#include "host/terminal/text_renderer.h"
+#include "host/video_state.h"
 #include "pc/machine.h"
 #include "show/show.h"
 #include "tests/host/png_reader.h"
 #include "tests/host/terminal/image_decoder.h"
 #include "tests/host/terminal/scripted_terminal.h"
+#include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/program_run.h"
 #include "viewer/viewer.h"
 
@@ -41,14 +46,15 @@ struct ArtDir {
   testing_support::TempDir dir;
 };
 
-// Runs program on a fresh machine in dir on the terminal display; prepare, if
-// given, sees the machine first.
+// Runs program on a fresh machine in dir on the terminal display of the look
+// given; prepare, if given, sees the machine first.
 int RunOn(ScriptedTerminal& terminal, const pc::Program& program,
           const std::filesystem::path& dir = ".",
-          const std::function<void(pc::Machine&)>& prepare = {}) {
+          const std::function<void(pc::Machine&)>& prepare = {},
+          const host::terminal::TerminalLook& look = {}) {
   pc::Machine machine(pc::MachineOptions{.current_directory = dir});
   if (prepare) prepare(machine);
-  const auto display = host::terminal::MakeDisplayOn(terminal, {}, {}, nullptr);
+  const auto display = host::terminal::MakeDisplayOn(terminal, look, {}, nullptr);
   const int status = host::RunOnDisplay(machine, *display, program);
   EXPECT_FALSE(terminal.IsOpen()) << "the terminal was not given back";
   return status;
@@ -274,6 +280,122 @@ TEST(TerminalDisplayTest, AFullKeyboardRingsTheBellOncePerBurst) {
   terminal.TypeAt(3000, kEscape);
   ASSERT_EQ(RunOn(terminal, viewer::RunViewer, art.dir.path()), 0);
   EXPECT_EQ(std::ranges::count(terminal.Output(), '\a'), 2);
+}
+
+// kelvix's way out on a terminal that shifts cells, wider and taller than
+// the page: after every frame the terminal shows the page the machine shows,
+// cell for cell in place, and nothing beside it; the roll's and the wipe's
+// frames shift rows rather than write them again.
+TEST(TerminalDisplayTest, TheWayOutShiftsRowsAndEveryFrameShowsThePage) {
+  constexpr int kColumns = 100;
+  constexpr int kRows = 30;
+  ArtDir art;
+  ScriptedTerminal terminal(kColumns, kRows);
+  const pc::Machine* running = nullptr;
+  int frames = 0;
+  int shifting_frames = 0;
+  int wrong_frames = 0;
+  std::size_t seen = 0;
+  terminal.on_write = [&](const ScriptedTerminal& t) {
+    const std::string_view bytes = std::string_view(t.Output()).substr(seen);
+    seen = t.Output().size();
+    if (!t.IsOpen() || t.NowMs() < 1000) return;
+    const host::VideoState state = host::SampleVideo(*running);
+    host::terminal::TermGrid page;
+    host::terminal::ComposeTextPicture(state, host::terminal::ColourDepth::kTrueColour, page);
+    host::terminal::FitTextPicture(kColumns, kRows, page);
+    ++frames;
+    shifting_frames += bytes.find("\x1b[P") != std::string_view::npos;
+    int wrong_cells = 0;
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const terminal_test::ScreenCell cell = t.Screen().Cell(column, row);
+        const int c = column - (page.left - 1);
+        const int r = row - (page.top - 1);
+        if (c < 0 || c >= page.columns || r < 0 || r >= page.rows) {
+          wrong_cells += cell.glyph != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+          continue;
+        }
+        const host::terminal::TermCell& want = page.At(c, r);
+        wrong_cells += cell.glyph != want.glyph || t.Screen().Rgb(cell.fg) != want.fg ||
+                       t.Screen().Rgb(cell.bg) != want.bg;
+      }
+    }
+    if (wrong_cells > 0 && ++wrong_frames <= 3) {
+      ADD_FAILURE() << "at " << t.NowMs() << " ms, display start " << state.display_start << ": "
+                    << wrong_cells << " cells differ";
+    }
+  };
+  terminal.TypeAt(1000, kEscape);
+  host::terminal::TerminalLook look;
+  look.shifts_cells = true;
+  ASSERT_EQ(RunOn(
+                terminal, viewer::RunViewer, art.dir.path(),
+                [&](pc::Machine& machine) { running = &machine; }, look),
+            0);
+  EXPECT_EQ(wrong_frames, 0) << "of " << frames;
+  // The roll's three sweeps and the wipe, but for the steps that land on a
+  // whole row (a scroll) or change nothing shown.
+  EXPECT_GT(shifting_frames, 300) << "of " << frames;
+}
+
+// The page left for the prompt on a terminal with a light background: the
+// rows above the prompt's line are the PC's screen, every cell in its own
+// colours (black, not the terminal's paper). A program's own end leaves the
+// prompt at its cursor, as DOS did; a run the host cut short leaves it at
+// the start of a fresh line below the page.
+TEST(TerminalDisplayTest, ThePageLeftForThePromptIsThePCsScreenOnAnyBackground) {
+  constexpr std::uint32_t kPaper = 0xFFFFFF;
+  struct Case {
+    const char* name;
+    bool show;          // brevan, else kelvix
+    std::string typed;  // once the screen is up; SIGTERM instead when empty
+    int status;
+    int prompt_row;  // from 0; -1: a fresh line, wherever the page ends
+  };
+  const Case cases[] = {
+      {"kelvix's closing lines", false, kEscape, 0, 3},
+      {"brevan's end screen", true, "x", 0, 22},
+      {"Ctrl-C three times", false, "\x03\x03\x03", 130, -1},
+      {"SIGTERM", false, "", 143, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtDir art;
+    ScriptedTerminal terminal(80, 25);
+    // brevan takes its key once the picture is up.
+    const double at_ms = c.show ? 8000 : 1000;
+    if (c.typed.empty()) {
+      terminal.SignalAt(at_ms, SIGTERM);
+    } else {
+      terminal.TypeAt(at_ms, c.typed);
+    }
+    const pc::Program program = c.show ? pc::Program(show::RunShow) : viewer::RunViewer;
+    ASSERT_EQ(RunOn(terminal, program, art.dir.path()), c.status);
+
+    terminal_test::VTermScreen light(30, 80);
+    light.SetDefaultColours(0x000000, kPaper);
+    light.Feed(terminal.OutputSinceClose());
+    const VTermPos prompt = light.Cursor();
+    if (c.prompt_row >= 0) {
+      EXPECT_EQ(prompt.row, c.prompt_row);
+    } else {
+      EXPECT_GT(prompt.row, 0);
+      for (int column = 0; column < 80; ++column) {
+        const terminal_test::ScreenCell cell = light.Cell(column, prompt.row);
+        ASSERT_TRUE(cell.glyph == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+            << "the prompt's line holds column " << column + 1;
+      }
+    }
+    EXPECT_EQ(prompt.col, 0);
+    int paper_cells = 0;
+    for (int row = 0; row < prompt.row; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        paper_cells += light.Rgb(light.Cell(column, row).bg) == kPaper;
+      }
+    }
+    EXPECT_EQ(paper_cells, 0) << "cells of the page show the terminal's background";
+  }
 }
 
 }  // namespace

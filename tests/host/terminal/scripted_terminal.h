@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/terminal_port.h"
@@ -35,6 +36,9 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
 
   double NowMs() const { return static_cast<double>(now_us_) / 1000; }
   const std::string& Output() const { return output_; }
+  // What was written since the display last gave the terminal back: the
+  // page it leaves for the prompt.
+  std::string_view OutputSinceClose() const { return std::string_view(output_).substr(closed_at_); }
   const VTermScreen& Screen() const { return *screen_; }
   // A row of the screen from 0, as UTF-8, trailing blanks dropped.
   std::string Row(int row) const;
@@ -47,7 +51,10 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
 
   // The terminal as the display sees it.
   void Open() override { open_ = true; }
-  void Close() override { open_ = false; }
+  void Close() override {
+    open_ = false;
+    closed_at_ = output_.size();
+  }
   bool CanAnswer() const override { return false; }
   void Suspend() override { ++suspends_; }
   void Reenter() override {}
@@ -76,6 +83,7 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
   int columns_;
   int rows_;
   std::int64_t now_us_ = 0;
+  std::size_t closed_at_ = 0;
   std::vector<Event> events_;  // in time order
   host::terminal::PendingSignals pending_;
   std::string output_;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/text_renderer.h"
@@ -45,9 +47,10 @@ std::uint32_t DacRgb(const host::VideoState& state, int colour) {
          pc::DacTo8Bit(state.dac[entry + 2]);
 }
 
-// The terminal shows what the adapter shows: every glyph and both colours, in
-// 24-bit colour; differing cells listed with their position and attribute.
-void ExpectScreenShows(const VTermScreen& term, const host::VideoState& state) {
+// The terminal shows what the adapter shows, from its column left on: every
+// glyph and both colours, in 24-bit colour; differing cells listed with their
+// position and attribute.
+void ExpectScreenShows(const VTermScreen& term, const host::VideoState& state, int left = 0) {
   int mismatches = 0;
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -56,7 +59,7 @@ void ExpectScreenShows(const VTermScreen& term, const host::VideoState& state) {
       const std::uint8_t attribute = state.shown[i * 2 + 1];
       const bool hidden = (attribute & 0x80) != 0 && !state.blink_on;
       const char32_t glyph = hidden ? U' ' : pc::kCodePage437[byte];
-      const terminal_test::ScreenCell cell = term.Cell(column, row);
+      const terminal_test::ScreenCell cell = term.Cell(left + column, row);
       const std::uint32_t bg = DacRgb(state, (attribute >> 4) & 7);
       const std::uint32_t fg = hidden ? bg : DacRgb(state, attribute & 0x0F);
       if (cell.glyph != glyph || term.Rgb(cell.fg) != fg || term.Rgb(cell.bg) != bg) {
@@ -77,9 +80,13 @@ struct Encoder {
   host::terminal::TerminalScreen screen;
   host::terminal::TermGrid picture;
   ColourDepth depth = ColourDepth::kTrueColour;
+  int terminal_columns = 80;
+  bool shifts_cells = false;
 
   std::string Frame(const host::VideoState& state) {
     host::terminal::ComposeTextPicture(state, depth, picture);
+    host::terminal::FitTextPicture(terminal_columns, 25, picture);
+    picture.shifts_cells = shifts_cells;
     std::string out;
     host::terminal::EncodeFrame(picture, screen, out);
     return out;
@@ -150,6 +157,69 @@ TEST(TextRendererTest, SequenceOfFramesLeavesTheTerminalShowingEachPage) {
   // Nothing changed: nothing sent.
   EXPECT_EQ(encoder.Frame(state), "");
   EXPECT_EQ(term.Replies(), "");
+}
+
+// The page as a display start moved on by cells (back, when negative) shows
+// it: each row the next cells of text memory, new ones coming in at an edge.
+host::VideoState MovedAlong(const host::VideoState& state, int cells) {
+  host::VideoState moved = state;
+  const auto bytes = static_cast<long>(std::abs(cells)) * 2;
+  if (cells > 0) {
+    std::rotate(moved.shown.begin(), moved.shown.begin() + bytes, moved.shown.end());
+  } else {
+    std::rotate(moved.shown.begin(), moved.shown.end() - bytes, moved.shown.end());
+  }
+  return moved;
+}
+
+// The roll: a new display start moves every row along by a cell or a few.
+// A terminal that deletes and inserts characters shifts the rows and gets
+// only the cells that came in; one that cannot gets every cell again. What
+// lies beside a centred page stays blank in the terminal's own colours,
+// rows scrolled in included.
+TEST(TextRendererTest, RowsMovedAlongAreShiftedWhereTheTerminalCan) {
+  struct Case {
+    int cells;
+    int terminal_columns;
+    bool shifts;
+  };
+  // Whole rows (80 cells) scroll the terminal instead.
+  const Case cases[] = {{1, 80, true},   {-1, 80, true},    {3, 80, true},  {1, 100, true},
+                        {-1, 100, true}, {-8, 100, true},   {1, 80, false}, {-1, 100, false},
+                        {80, 100, true}, {-160, 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cells) + " cells at " + std::to_string(c.terminal_columns) +
+                 (c.shifts ? " columns, shifting" : " columns, not shifting"));
+    VTermScreen term(25, c.terminal_columns);
+    Encoder encoder;
+    encoder.terminal_columns = c.terminal_columns;
+    encoder.shifts_cells = c.shifts;
+    const int left = (c.terminal_columns - 80) / 2;
+    const host::VideoState state = ColourfulPage();
+    const std::string full = encoder.Frame(state);
+    term.Feed(full);
+
+    const host::VideoState moved = MovedAlong(state, c.cells);
+    const std::string step = encoder.Frame(moved);
+    term.Feed(step);
+    ExpectScreenShows(term, moved, left);
+    for (int row = 0; row < 25; ++row) {
+      for (const int column : {0, left - 1, left + 80, c.terminal_columns - 1}) {
+        if (column < 0 || column >= c.terminal_columns || (column >= left && column < left + 80))
+          continue;
+        const terminal_test::ScreenCell cell = term.Cell(column, row);
+        EXPECT_TRUE(cell.glyph == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+            << "beside the page: column " << column + 1 << " row " << row + 1;
+      }
+    }
+    const std::vector<std::string> controls = terminal_test::ScanStream(step).csi;
+    const bool shifted =
+        std::ranges::count(controls, "P") > 0 && std::ranges::count(controls, "@") > 0;
+    EXPECT_EQ(shifted, c.shifts && std::abs(c.cells) < 80);
+    if (c.shifts || std::abs(c.cells) >= 80) {
+      EXPECT_LT(step.size(), full.size() / 4) << "the rows were written again";
+    }
+  }
 }
 
 // The terminal's cursor follows the scan lines the window draws: a shape
@@ -278,35 +348,82 @@ TEST(TextRendererTest, HostileCellBytesNeverBecomeControlFunctions) {
   EXPECT_EQ(term.Replies(), "");
 }
 
-TEST(TextRendererTest, FinalPageEndsWithTheCursorWhereTheProgramLeftIt) {
+// A final page over rows the terminal's own (light) background would show
+// through: a title in yellow on blue, a lone 'x', a blank row, then the
+// prompt's row with "ab" before the cursor at column 5 and "tail" after it;
+// below it a row that is not the prompt's to see.
+host::VideoState FinalPageState() {
   host::VideoState state;
   state.shown.assign(pc::kTextPageBytes, 0);
-  for (std::size_t i = 0; i < 2000; ++i) state.shown[i * 2 + 1] = 0x07;
-  state.dac = pc::DefaultTextDac();
-  const std::string line1 = "Thanks for watching";
-  for (std::size_t i = 0; i < line1.size(); ++i) {
-    state.shown[i * 2] = static_cast<std::uint8_t>(line1[i]);
-    state.shown[i * 2 + 1] = 0x1E;  // yellow on blue
+  for (std::size_t i = 0; i < pc::kTextCells; ++i) {
+    state.shown[i * 2] = ' ';
+    state.shown[i * 2 + 1] = 0x07;
   }
-  state.shown[160 * 2 + 2] = 'x';
+  state.dac = pc::DefaultTextDac();
+  const auto put = [&](int column, int row, std::string_view text, std::uint8_t attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t cell = static_cast<std::size_t>((row - 1) * 80 + column - 1) + i;
+      state.shown[cell * 2] = static_cast<std::uint8_t>(text[i]);
+      state.shown[cell * 2 + 1] = attribute;
+    }
+  };
+  put(1, 1, "Thanks for watching", 0x1E);
+  put(3, 2, "x", 0x07);
+  put(1, 4, "ab", 0x07);
+  put(30, 4, "tail", 0x07);
+  put(1, 5, "below the prompt", 0x07);
   state.cursor_column = 5;
   state.cursor_row = 4;
-  host::terminal::TermGrid page;
-  host::terminal::ComposeTextPicture(state, ColourDepth::kTrueColour, page);
-  std::string out;
-  host::terminal::EncodeFinalPage(page, out);
+  return state;
+}
 
-  VTermScreen term(10, 80);
-  term.Feed(out);
-  EXPECT_EQ(term.Cell(0, 0).glyph, U'T');
-  EXPECT_EQ(term.Rgb(term.Cell(0, 0).bg), 0x0000AAu);
-  EXPECT_EQ(term.Rgb(term.Cell(0, 0).fg), 0xFFFF55u);
-  EXPECT_EQ(term.Cell(1, 2).glyph, U'x');
-  EXPECT_EQ(term.Cursor().row, 3);
-  EXPECT_EQ(term.Cursor().col, 4);
-  // Blank cells on black are left to the terminal's own background.
-  const terminal_test::ScreenCell blank = term.Cell(40, 0);
-  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&blank.bg));
+// The page is the PC's screen on any terminal: on a light one every cell of
+// its rows shows its own colours, black included. The prompt's line keeps
+// what the program left on it and leaves the rest to the prompt; a run cut
+// short leaves its cursor's row whole too and the prompt a fresh line.
+TEST(TextRendererTest, FinalPageShowsEveryCellWhateverTheTerminalsBackground) {
+  using host::terminal::PromptPlace;
+  constexpr std::uint32_t kPaper = 0xF0F0E0;  // the light theme's background
+  struct Case {
+    const char* name;
+    PromptPlace prompt;
+    int whole_rows;  // rows shown in full from the top
+    VTermPos cursor;
+  };
+  for (const Case& c : {Case{"the program ended", PromptPlace::kAtCursor, 3, {3, 4}},
+                        Case{"the run was cut short", PromptPlace::kBelow, 4, {4, 0}}}) {
+    SCOPED_TRACE(c.name);
+    host::terminal::TermGrid page;
+    host::terminal::ComposeTextPicture(FinalPageState(), ColourDepth::kTrueColour, page);
+    std::string out;
+    host::terminal::EncodeFinalPage(page, out, 80, c.prompt);
+
+    VTermScreen term(10, 80);
+    term.SetDefaultColours(0x202020, kPaper);
+    term.Feed(out);
+    for (int row = 0; row < c.whole_rows; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const terminal_test::ScreenCell cell = term.Cell(column, row);
+        ASSERT_EQ(term.Rgb(cell.bg), row == 0 && column < 19 ? 0x0000AAu : 0x000000u)
+            << "column " << column + 1 << " row " << row + 1;
+      }
+    }
+    EXPECT_EQ(term.Cell(0, 0).glyph, U'T');
+    EXPECT_EQ(term.Rgb(term.Cell(0, 0).fg), 0xFFFF55u);
+    EXPECT_EQ(term.Cell(2, 1).glyph, U'x');
+    EXPECT_EQ(term.Cell(29, 3).glyph, U't');
+    EXPECT_EQ(term.Cursor().row, c.cursor.row);
+    EXPECT_EQ(term.Cursor().col, c.cursor.col);
+    if (c.prompt == PromptPlace::kAtCursor) {
+      // Before the cursor and up to the tail, the page; after it, the prompt's.
+      EXPECT_EQ(term.Rgb(term.Cell(3, 3).bg), 0x000000u);
+      EXPECT_EQ(term.Rgb(term.Cell(20, 3).bg), 0x000000u);
+      EXPECT_EQ(term.Rgb(term.Cell(33, 3).bg), kPaper);
+    }
+    // Nothing below the cursor's row.
+    EXPECT_EQ(term.Cell(0, 4).glyph, U'\0');
+    EXPECT_EQ(term.Rgb(term.Cell(0, 4).bg), kPaper);
+  }
 }
 
 TEST(TextRendererTest, FinalPageIsCutToANarrowerTerminal) {

@@ -7,7 +7,8 @@
 #   kelvix-exit    Down Enter PgDn Esc Esc: closing lines, prompt on row 4
 #   kelvix-alt     Alt-x does not quit the list; then Esc does
 #   kelvix-80x24   the list whole at 80x24, its status line on row 24
-#   kelvix-hatch   Ctrl-C three times: exit 130 at once
+#   kelvix-hatch   Ctrl-C three times: exit 130 at once, the prompt on a
+#                  line of its own below the list
 #   kelvix-dumb    TERM=dumb: refused with a message, exit 2, nothing taken over
 #   kelvix-ascii   LC_ALL=C: the list's blocks as ASCII stand-ins
 #   brevan-exit    any key: end screen, prompt on row 23
@@ -16,7 +17,8 @@
 #                  environment names a terminal that shows pixels; then as exit
 #   NAME-signal-SIG  SIG sent to the program (kelvix in its list, brevan in a
 #                  fade): 128 + n for the signals that end it, any non-zero
-#                  status for faults; the terminal restored either way
+#                  status for faults; the terminal restored either way, the
+#                  prompt on a line of its own
 #   probe          the start-up probe alone (terminal_probe_figure): tmux
 #                  answers it, and shows nothing of the exchange on screen
 set -euo pipefail
@@ -203,7 +205,10 @@ case "$case_name" in
     [ "$(nonblank_above)" -ge 10 ] || fail "the end screen is missing"
     ;;
   *)
+    # A run cut short leaves the prompt a fresh line of its own below the page.
     [ "$prompt_row" -ge 1 ] || fail "no prompt"
+    [[ ${lines[$((prompt_row - 1))]} =~ ^EXIT=[0-9]+$ ]] ||
+      fail "the prompt shares its line: ${lines[$((prompt_row - 1))]}"
     ;;
 esac
 echo "ok ($case_name): exit $status, prompt on row $prompt_row"

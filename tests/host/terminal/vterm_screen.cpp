@@ -38,6 +38,20 @@ VTermScreen::~VTermScreen() {
   vterm_free(vt_);
 }
 
+void VTermScreen::SetDefaultColours(std::uint32_t fg_rgb, std::uint32_t bg_rgb) {
+  const auto colour = [](std::uint32_t rgb) {
+    VTermColor c{};
+    vterm_color_rgb(&c, static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                    static_cast<std::uint8_t>(rgb));
+    return c;
+  };
+  const VTermColor fg = colour(fg_rgb);
+  const VTermColor bg = colour(bg_rgb);
+  vterm_state_set_default_colors(vterm_obtain_state(vt_), &fg, &bg);
+  // Cells take the default as they are erased: the screen starts again.
+  vterm_screen_reset(screen_, 1);
+}
+
 void VTermScreen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);

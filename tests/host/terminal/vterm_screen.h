@@ -23,6 +23,9 @@ class VTermScreen {
   VTermScreen(const VTermScreen&) = delete;
   VTermScreen& operator=(const VTermScreen&) = delete;
 
+  // The colours shown where the stream set none (a light theme: dark on
+  // white); clears the screen.
+  void SetDefaultColours(std::uint32_t fg_rgb, std::uint32_t bg_rgb);
   void Feed(std::string_view bytes);
   ScreenCell Cell(int column, int row) const;  // from 0
   // Colours as RGB, whatever form the stream set them in.
