@@ -168,7 +168,7 @@ class TerminalDisplay : public PacedDisplay {
     if (probe.kitty_keyboard) terminal_.EnableKittyKeys();
     look_.abilities.sixel = look_.abilities.sixel || probe.sixel;
     look_.abilities.kitty_graphics = look_.abilities.kitty_graphics || probe.kitty_graphics;
-    if (!look_.cell.Known()) {
+    if (!IsBelievableCell(look_.cell)) {
       look_.cell = CellSizeFrom(probe.cell, probe.text_area, reported_columns_, reported_rows_);
     }
     return probe.typed;
@@ -181,10 +181,10 @@ class TerminalDisplay : public PacedDisplay {
     const std::optional<PixelProtocol> protocol =
         ChoosePixelProtocol(look_.pixels, look_.abilities);
     if (!protocol) return;
-    if (!look_.cell.Known()) {
+    if (!IsBelievableCell(look_.cell)) {
       look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), reported_columns_, reported_rows_);
     }
-    if (!look_.cell.Known()) {
+    if (!IsBelievableCell(look_.cell)) {
       if (*protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
       look_.cell = kGuessedCell;
       cell_guessed_ = true;
