@@ -55,7 +55,7 @@ class TerminalDisplay : public PacedDisplay {
     terminal_.Open();
     ReadSize();
     const std::string typed = AskTerminal();
-    EndIfHungUp(machine);
+    HandleSignals(machine);
     ChoosePictures();
     // Nothing is drawn yet: the first picture is the one the program draws.
     PacedDisplay::Start(machine);

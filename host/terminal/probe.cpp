@@ -216,7 +216,8 @@ ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms, bo
     const int remaining_ms = timeout_ms - static_cast<int>(elapsed_ms());
     if (remaining_ms <= 0) break;
     const std::size_t n = terminal.Read(buffer, remaining_ms);
-    if (terminal.HungUp()) break;  // nobody left to answer
+    // Nobody left to answer, or the run is ending: it is not kept waiting.
+    if (terminal.HungUp() || terminal.EndingSignalPending()) break;
     if (n == 0) continue;
     received.append(reinterpret_cast<const char*>(buffer.data()), n);
     replies = ParseProbeReplies(received);

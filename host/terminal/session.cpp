@@ -385,6 +385,10 @@ std::size_t TerminalSession::Read(std::span<std::uint8_t> buffer, int timeout_ms
   return 0;
 }
 
+bool TerminalSession::EndingSignalPending() const {
+  return g_terminate != 0;
+}
+
 PendingSignals TerminalSession::TakeSignals() {
   PendingSignals signals;
   signals.terminate = g_terminate;

@@ -56,6 +56,7 @@ class TerminalSession : public TerminalPort {
   std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
   bool HungUp() const override { return hung_up_; }
   PendingSignals TakeSignals() override;
+  bool EndingSignalPending() const override;
   WallTime Now() const override { return std::chrono::steady_clock::now(); }
 
  private:

@@ -60,6 +60,8 @@ class TerminalPort {
   // comes from it and nothing written reaches anyone.
   virtual bool HungUp() const { return false; }
   virtual PendingSignals TakeSignals() = 0;
+  // A signal that ends the run has come and is not taken yet.
+  virtual bool EndingSignalPending() const { return false; }
   virtual WallTime Now() const = 0;
 };
 

@@ -246,4 +246,14 @@ TEST(HostileTerminalTest, ATerminalGoneEndsTheRunAsAHangup) {
   EXPECT_EQ(terminal.WrittenAfterHangUp(), 0u);
 }
 
+// A signal while the start-up probe waits for a terminal slow to answer ends
+// the run then, not once the probe has given up.
+TEST(HostileTerminalTest, ASignalEndsTheProbesWait) {
+  ScriptedTerminal terminal(80, 25);
+  terminal.AnswerProbe("\x1b[?62;c", 400);
+  terminal.SignalAt(100, SIGTERM);
+  EXPECT_EQ(RunOn(terminal, viewer::RunViewer), 128 + SIGTERM);
+  EXPECT_LT(terminal.NowMs(), 150);
+}
+
 }  // namespace

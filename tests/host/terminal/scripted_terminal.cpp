@@ -170,6 +170,12 @@ host::terminal::PendingSignals ScriptedTerminal::TakeSignals() {
   return std::exchange(pending_, {});
 }
 
+bool ScriptedTerminal::EndingSignalPending() const {
+  if (pending_.terminate != 0) return true;
+  return std::ranges::any_of(
+      events_, [this](const Event& e) { return e.at_us <= now_us_ && e.signal != 0; });
+}
+
 host::terminal::WallTime ScriptedTerminal::Now() const {
   return host::terminal::WallTime{} + std::chrono::microseconds(now_us_);
 }

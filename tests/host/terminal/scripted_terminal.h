@@ -68,6 +68,7 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
   std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
   bool HungUp() const override { return hung_up_; }
   host::terminal::PendingSignals TakeSignals() override;
+  bool EndingSignalPending() const override;
   host::terminal::WallTime Now() const override;
 
  private:
