@@ -2,7 +2,8 @@
 // between some of them, as the terminal display feeds it. Whatever the key
 // mapping: a byte brings at most two events (itself and an Escape held back),
 // there are never more events than bytes, a timeout leaves nothing pending,
-// and afterwards a terminal report is no key and a plain character is itself.
+// and afterwards a terminal report or string is no key, whole or in two pieces
+// read apart (a split the input chooses), and a plain character is itself.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -24,9 +25,15 @@ constexpr std::size_t kLongestChunk = 600;
 // Events a timeout may bring at most: a held-back report typed by hand after all.
 constexpr std::size_t kMostTimeoutEvents = 300;
 
-// Replies that come late from the start-up probe: DA1, kitty flags, a
-// DECRQSS answer. None of them is a key.
-constexpr std::string_view kReports[] = {"\x1b[?62;22c", "\x1b[?1u", "\x1bP1$r0m\x1b\\"};
+// Replies that come late from the start-up probe (DA1, kitty flags and
+// graphics, DECRQSS and XTGETTCAP, the sizes in pixels) and the strings
+// terminals send of their own. None of them is a key.
+constexpr std::string_view kReports[] = {"\x1b[?62;22c",          "\x1b[?1u",
+                                         "\x1bP1$r0m\x1b\\",      "\x1bP1+r524742\x1b\\",
+                                         "\x1b_Gi=31;OK\x1b\\",   "\x1b_Gi=31;ENOENT:gone\x07",
+                                         "\x1b[6;20;10t",         "\x1b[4;500;800t",
+                                         "\x1b]11;rgb:0/0/0\x07", "\x1b]10;rgb:ff/ff/ff\x1b\\",
+                                         "\x1b^private\x1b\\",    "\x1bXstring\x1b\\"};
 
 void CheckEvents(const std::vector<InputEvent>& events, std::size_t from) {
   for (std::size_t i = from; i < events.size(); ++i) {
@@ -67,9 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Back on the ground, the decoder is as good as new.
   decoder.TimedOut(events);
   Check(!decoder.Pending());
+  const std::size_t split = size > 0 ? data[size - 1] : 0;
   for (const std::string_view report : kReports) {
     const std::size_t before = events.size();
     for (const char c : report) decoder.Feed(static_cast<std::uint8_t>(c), events);
+    Check(events.size() == before && !decoder.Pending());
+    // In two reads: nothing between them, and nothing after.
+    const std::size_t at = split % (report.size() + 1);
+    for (const char c : report.substr(0, at)) decoder.Feed(static_cast<std::uint8_t>(c), events);
+    Check(events.size() == before);
+    for (const char c : report.substr(at)) decoder.Feed(static_cast<std::uint8_t>(c), events);
     Check(events.size() == before && !decoder.Pending());
   }
   for (const char c : std::string_view("aZ5~")) {

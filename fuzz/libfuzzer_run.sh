@@ -3,16 +3,18 @@
 # they link) and runs them, reading each run's figures from its log.
 
 # The targets, as fuzz/CMakeLists.txt declares them: kb_fuzz_read_targets
-# BUILD_DIR fills kb_fuzz_targets, and the longest input and the code under
-# test of each, from the table the build writes.
+# BUILD_DIR fills kb_fuzz_targets, and the longest input, the seconds one
+# input may take and the code under test of each, from the table the build
+# writes.
 kb_fuzz_targets=()
-declare -A kb_fuzz_max_lens=() kb_fuzz_code=()
+declare -A kb_fuzz_max_lens=() kb_fuzz_timeouts=() kb_fuzz_code=()
 kb_fuzz_read_targets() {
-  local name max_len code
+  local name max_len timeout code
   kb_fuzz_targets=()
-  while read -r name max_len code; do
+  while read -r name max_len timeout code; do
     kb_fuzz_targets+=("$name")
     kb_fuzz_max_lens[$name]=$max_len
+    kb_fuzz_timeouts[$name]=$timeout
     kb_fuzz_code[$name]=$code
   done <"$1/fuzz/targets.txt"
 }
@@ -22,6 +24,9 @@ kb_fuzz_code_under_test() { echo "${kb_fuzz_code[$1]}"; }
 
 # The longest input a target is given.
 kb_fuzz_max_len() { echo "${kb_fuzz_max_lens[$1]}"; }
+
+# The seconds one input may take before it counts as a finding (a hang).
+kb_fuzz_timeout() { echo "${kb_fuzz_timeouts[$1]}"; }
 
 # kb_fuzz_build BUILD_DIR LOG [CXX_FLAGS]: configures and builds every
 # target, by default for fuzzing, and reads their table; the compiler's
@@ -63,7 +68,7 @@ kb_fuzz_run() {
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$(kb_fuzz_max_len "$target")" \
-    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -timeout="$(kb_fuzz_timeout "$target")" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz/artifacts/$target-" "$corpus" "$@" >"$log" 2>&1
 }
 

@@ -1,6 +1,10 @@
 // Arbitrary files through ReadSauce, from a scratch directory on a Machine
-// whose current directory it is.
+// whose current directory it is: the record is the file's last 128 bytes
+// when they begin "SAUCE", and the comment block is what lies 64 x n + 133
+// bytes before the end (n the record's count), as much as the buffer holds,
+// zeros where nothing was read.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -31,5 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (found && size >= 128) {
     Check(std::equal(reader.SauceRecord.begin(), reader.SauceRecord.end(), data + size - 128));
   }
+
+  std::array<std::uint8_t, viewer::kSauceCommentBytes> comments{};
+  const std::size_t lines = found ? data[size - 128 + 104] : 0;
+  const std::size_t block = 64 * lines + 133;  // the ID, the lines and the record
+  if (lines > 0 && block <= size) {
+    std::copy_n(data + size - block, std::min(block, comments.size()), comments.begin());
+  }
+  Check(reader.SauceComments == comments);
   return 0;
 }

@@ -1,7 +1,10 @@
 // Figures of the terminal display as a person meets it, each program run on a
 // pseudo-terminal played by this tool (Release build; wall-clock figures):
 //   latency KELVIX DIR     per key, from writing its bytes to the end of the
-//                          first frame sent after them (median and worst)
+//                          first frame sent after them (median and worst), on
+//                          a terminal without the kitty keyboard protocol
+//                          (Escape a lone byte) and on one with it (Escape
+//                          as CSI 27 u once the display pushed its flags)
 //   cpu BREVAN COLS ROWS [WAY [RUNS [CELL]]]  CPU time (the median of RUNS
 //                          runs, 1 by default) and bytes of a whole run of the
 //                          show, its picture as WAY (symbols, sixel, kitty,
@@ -9,9 +12,12 @@
 //                          as the pseudo-terminal says), and the pictures sent
 //   signal KELVIX DIR KEY [MS]  from SIGTERM to exit, sent MS (300) after KEY
 //                          ("none" or "enter") while a long DOS call runs
+//   stall BREVAN SIGNAL    from the signal (a number) to exit, sent while the
+//                          terminal has stopped reading during the fade
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +42,19 @@ double MsSince(Clock::time_point start) {
 }
 
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
-// What a terminal with kitty keys answers to the start-up probe.
-constexpr std::string_view kProbeAnswer = "\x1b[?0u\x1b[?62;c";
+// What a terminal with kitty keys answers to the start-up probe, and one
+// without them.
+constexpr std::string_view kKittyAnswer = "\x1b[?0u\x1b[?62;c";
+constexpr std::string_view kPlainAnswer = "\x1b[?62;c";
+// The flags the display pushes when the terminal has them.
+constexpr std::string_view kKittyPush = "\x1b[>1u";
 
 class PtyChild {
  public:
   PtyChild(const std::vector<std::string>& argv, const char* directory, int columns, int rows,
-           const char* pixels = "symbols", int cell_width = 10, int cell_height = 20) {
+           const char* pixels = "symbols", int cell_width = 10, int cell_height = 20,
+           std::string_view probe_answer = kKittyAnswer)
+      : probe_answer_(probe_answer) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -79,7 +92,7 @@ class PtyChild {
     output.append(buffer, static_cast<std::size_t>(n));
     if (!answered_ && output.find("\x1b[c") != std::string::npos) {
       answered_ = true;
-      Type(kProbeAnswer);
+      Type(probe_answer_);
     }
     return true;
   }
@@ -109,11 +122,32 @@ class PtyChild {
     reaped_ = true;
     return status;
   }
+  // The status once the program ended within ms; nothing if it still runs.
+  std::optional<int> WaitAtMost(double ms) {
+    const Clock::time_point start = Clock::now();
+    int status = 0;
+    while (MsSince(start) < ms) {
+      if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+        reaped_ = true;
+        return status;
+      }
+      ::usleep(200);
+    }
+    return std::nullopt;
+  }
+
+  // Bytes the terminal holds that the program wrote and nobody read yet.
+  int Unread() const {
+    int n = 0;
+    ::ioctl(master_, FIONREAD, &n);
+    return n;
+  }
 
   std::string output;
   rusage usage{};
 
  private:
+  std::string_view probe_answer_;
   int master_ = -1;
   pid_t pid_ = -1;
   bool answered_ = false;
@@ -131,10 +165,13 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-int Latency(const char* kelvix, const char* directory) {
-  PtyChild child({kelvix}, directory, 80, 25);
+// The key latencies of one terminal, Escape sent as that terminal sends it.
+int LatencyOn(const char* kelvix, const char* directory, const char* terminal,
+              std::string_view probe_answer, const std::string& escape) {
+  PtyChild child({kelvix}, directory, 80, 25, "symbols", 10, 20, probe_answer);
   if (!child.PumpUntil("KELViX v0.00001", 0)) return 1;
   child.PumpQuiet(300);
+  const bool pushed = child.output.find(kKittyPush) != std::string::npos;
   // One round from the list through help and a view, back to the list.
   std::vector<KeyTimes> keys{{"Down", "\x1b[B", {}},
                              {"Up", "\x1b[A", {}},
@@ -142,9 +179,7 @@ int Latency(const char* kelvix, const char* directory) {
                              {"key closing help", "x", {}},
                              {"Enter", "\r", {}},
                              {"PgDn (own 10 ms step)", "\x1b[6~", {}},
-                             {"Esc, lone byte", "\x1b", {}},
-                             {"Enter", "\r", {}},
-                             {"Esc, kitty form", "\x1b[27u", {}}};
+                             {"Esc in the view", escape, {}}};
   constexpr int kRounds = 15;
   for (int round = 0; round < kRounds; ++round) {
     for (KeyTimes& key : keys) {
@@ -161,20 +196,58 @@ int Latency(const char* kelvix, const char* directory) {
   }
   const std::size_t from = child.output.size();
   const Clock::time_point start = Clock::now();
-  child.Type("\x1b[27u");
+  child.Type(escape);
   child.PumpUntil(kFrameEnd, from);
   const double exit_effect_ms = MsSince(start);
   while (child.Pump(1000)) {
   }
   child.Wait();
-  std::printf("key latency, key written to the end of the first frame after it (%d rounds)\n",
-              kRounds);
+  std::printf(
+      "key latency on %s (kitty flags %s), key written to the end of the first frame after it "
+      "(%d rounds)\n",
+      terminal, pushed ? "pushed" : "not pushed", kRounds);
   for (const KeyTimes& key : keys) {
     std::printf("  %-24s median %6.2f ms  worst %6.2f ms\n", key.name, Median(key.ms),
                 *std::ranges::max_element(key.ms));
   }
   std::printf("  %-24s %6.2f ms (the roll's first step waits two retraces)\n", "Esc in the list",
               exit_effect_ms);
+  return 0;
+}
+
+int Latency(const char* kelvix, const char* directory) {
+  if (LatencyOn(kelvix, directory, "a terminal without the kitty keyboard protocol", kPlainAnswer,
+                "\x1b") != 0) {
+    return 1;
+  }
+  return LatencyOn(kelvix, directory, "a terminal with the kitty keyboard protocol", kKittyAnswer,
+                   "\x1b[27u");
+}
+
+// brevan's symbols at 200x60 pour out far more than a terminal buffers
+// during the fade: the terminal stops reading there, and once the program
+// waits on it, the signal is sent.
+int SignalWhileStalled(const char* brevan, int signal_number) {
+  PtyChild child({brevan}, nullptr, 200, 60);
+  while (child.output.size() < 200'000) {
+    if (!child.Pump(1000)) return 1;
+  }
+  for (int quiet = 0, unread = -1; quiet < 5;) {
+    ::usleep(20000);
+    const int now_unread = child.Unread();
+    quiet = now_unread == unread ? quiet + 1 : 0;
+    unread = now_unread;
+  }
+  const Clock::time_point start = Clock::now();
+  child.Signal(signal_number);
+  const std::optional<int> status = child.WaitAtMost(5000);
+  if (!status) {
+    std::printf("signal %d while the terminal does not read: still running after 5 s\n",
+                signal_number);
+    return 0;
+  }
+  std::printf("signal %d while the terminal does not read: exit %d after %.1f ms\n", signal_number,
+              WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status), MsSince(start));
   return 0;
 }
 
@@ -244,11 +317,12 @@ int main(int argc, char** argv) {
     return Cpu(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc >= 6 ? argv[5] : "symbols",
                runs, cell_width, cell_height);
   }
+  if (mode == "stall" && argc == 4) return SignalWhileStalled(argv[2], std::atoi(argv[3]));
   if (mode == "signal" && (argc == 5 || argc == 6)) {
     return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
   }
   std::fprintf(stderr,
                "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS [WAY [RUNS [CELL]]] |"
-               " signal KELVIX DIR none|enter [MS]\n");
+               " signal KELVIX DIR none|enter [MS] | stall BREVAN SIGNAL\n");
   return 2;
 }

@@ -3,7 +3,8 @@
 # latency, brevan's CPU (the median of 3 runs), bytes and pictures sent for a
 # whole run at 80x25 and 132x43 in each way of showing its picture, the
 # picture's cost over a fade and a blackout, bytes per frame, CPU while idle,
-# and how soon SIGTERM ends a long listing and a long load.
+# how soon SIGTERM ends a long listing and a long load, and how soon SIGTERM
+# and SIGHUP end the show while the terminal has stopped reading.
 # Wall-clock figures: run on an otherwise quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,6 +25,7 @@ for i in $(seq 1 100); do printf '\033[1;3%dmline %d of a long file\r\n' $((i % 
   > "$work/art/ALONG.ANS"
 
 "$figures" latency "$kelvix" "$work/art"
+for signal in 15 1; do "$figures" stall "$brevan" "$signal"; done
 for size in "80 25" "132 43"; do
   for way in symbols sixel kitty iterm2; do
     # shellcheck disable=SC2086

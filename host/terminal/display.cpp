@@ -1,5 +1,7 @@
 #include "host/terminal/display.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "host/terminal/input.h"
 #include "host/terminal/probe.h"
 #include "host/terminal/session.h"
+#include "host/terminal/size_limits.h"
 #include "host/terminal/symbol_renderer.h"
 #include "host/terminal/terminal_type.h"
 #include "host/terminal/text_renderer.h"
@@ -50,8 +53,9 @@ class TerminalDisplay : public PacedDisplay {
 
   void Start(pc::Machine& machine) override {
     terminal_.Open();
-    terminal_.Size(columns_, rows_);
+    ReadSize();
     const std::string typed = AskTerminal();
+    HandleSignals(machine);
     ChoosePictures();
     // Nothing is drawn yet: the first picture is the one the program draws.
     PacedDisplay::Start(machine);
@@ -61,6 +65,11 @@ class TerminalDisplay : public PacedDisplay {
   void Close(pc::Machine& machine, int exit_code) override {
     (void)machine;
     (void)exit_code;
+    if (terminal_.HungUp()) {
+      // Nobody is there to see anything: the modes are put back, nothing is sent.
+      terminal_.Close();
+      return;
+    }
     if (image_shown_) {
       // Nothing of the picture stays behind, on this screen or the next.
       std::string out;
@@ -87,6 +96,7 @@ class TerminalDisplay : public PacedDisplay {
   void WaitForInput(pc::Machine& machine, int timeout_ms) override {
     std::array<std::uint8_t, 256> buffer{};
     const std::size_t n = terminal_.Read(buffer, timeout_ms);
+    EndIfHungUp(machine);
     Deliver(machine, std::span<const std::uint8_t>(buffer).first(n));
   }
 
@@ -100,12 +110,13 @@ class TerminalDisplay : public PacedDisplay {
   }
 
   void HandleSignals(pc::Machine& machine) override {
+    EndIfHungUp(machine);
     const PendingSignals signals = terminal_.TakeSignals();
     if (signals.terminate != 0) EndRun(machine, EndedBySignal(signals.terminate), "");
     if (signals.suspend) Suspend();
     if (signals.resize || signals.resumed) {
       if (signals.resumed) terminal_.Reenter();
-      terminal_.Size(columns_, rows_);
+      ReadSize();
       RemeasureCell();
       ForgetScreen();
     }
@@ -160,8 +171,8 @@ class TerminalDisplay : public PacedDisplay {
     if (probe.kitty_keyboard) terminal_.EnableKittyKeys();
     look_.abilities.sixel = look_.abilities.sixel || probe.sixel;
     look_.abilities.kitty_graphics = look_.abilities.kitty_graphics || probe.kitty_graphics;
-    if (!look_.cell.Known()) {
-      look_.cell = CellSizeFrom(probe.cell, probe.text_area, columns_, rows_);
+    if (!IsBelievableCell(look_.cell)) {
+      look_.cell = CellSizeFrom(probe.cell, probe.text_area, reported_columns_, reported_rows_);
     }
     return probe.typed;
   }
@@ -173,10 +184,10 @@ class TerminalDisplay : public PacedDisplay {
     const std::optional<PixelProtocol> protocol =
         ChoosePixelProtocol(look_.pixels, look_.abilities);
     if (!protocol) return;
-    if (!look_.cell.Known()) {
-      look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
+    if (!IsBelievableCell(look_.cell)) {
+      look_.cell = CellSizeFrom({}, terminal_.AreaPixels(), reported_columns_, reported_rows_);
     }
-    if (!look_.cell.Known()) {
+    if (!IsBelievableCell(look_.cell)) {
       if (*protocol == PixelProtocol::kSixel && look_.pixels.request == PixelRequest::kAuto) return;
       look_.cell = kGuessedCell;
       cell_guessed_ = true;
@@ -234,15 +245,31 @@ class TerminalDisplay : public PacedDisplay {
   // where the terminal keeps it, gives the new cell.
   void RemeasureCell() {
     if (image_ == nullptr || cell_guessed_) return;
-    const PixelSize cell = CellSizeFrom({}, terminal_.AreaPixels(), columns_, rows_);
+    const PixelSize cell =
+        CellSizeFrom({}, terminal_.AreaPixels(), reported_columns_, reported_rows_);
     if (cell.Known()) look_.cell = cell;
+  }
+
+  // The terminal's size as reported (the cell is shared out of it) and as
+  // laid out: never beyond what the display believes a terminal can be.
+  void ReadSize() {
+    terminal_.Size(reported_columns_, reported_rows_);
+    columns_ = reported_columns_;
+    rows_ = reported_rows_;
+    BelieveTerminalSize(columns_, rows_);
+  }
+
+  // The terminal went away (end of input, a hangup): the run ends as a
+  // hangup's signal would end it.
+  void EndIfHungUp(pc::Machine& machine) {
+    if (terminal_.HungUp()) machine.Exit(EndedBySignal(SIGHUP));
   }
 
   void Suspend() {
     const pc::Micros before = Wall().Now();
     terminal_.Suspend();
     Wall().Skip(Wall().Now() - before);
-    terminal_.Size(columns_, rows_);
+    ReadSize();
     ForgetScreen();
   }
 
@@ -283,7 +310,7 @@ class TerminalDisplay : public PacedDisplay {
       picture_.depth = look_.depth;
       picture_.charset = look_.charset;
       const std::uint32_t black = TerminalColour(Rgb{}, look_.depth);
-      picture_.cells.assign(static_cast<std::size_t>(columns_ * rows_),
+      picture_.cells.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
                             TermCell{U' ', black, black});
       EncodeFrame(picture_, screen_, out);
       image_->Forget();
@@ -316,7 +343,9 @@ class TerminalDisplay : public PacedDisplay {
   pc::Micros last_byte_{};
   std::deque<pc::Micros> ctrl_c_times_;
   bool bell_rung_ = false;
-  int columns_ = pc::kTextColumns;
+  int reported_columns_ = pc::kTextColumns;
+  int reported_rows_ = pc::kTextRows;
+  int columns_ = pc::kTextColumns;  // as laid out
   int rows_ = pc::kTextRows;
   TermGrid picture_;
   TerminalScreen screen_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/terminal/size_limits.h"
 #include "pc/video_adapter.h"
 
 namespace host::terminal {
@@ -16,11 +17,11 @@ constexpr int kShownHeight = kWidth * 3 / 4;
 
 ImageFit FitImage(int terminal_columns, int terminal_rows, PixelSize cell, bool spare_last_row) {
   ImageFit fit;
-  const int usable_rows = terminal_rows - (spare_last_row ? 1 : 0);
-  if (!cell.Known() || terminal_columns < 1 || usable_rows < 1) return fit;
+  const long usable_rows = terminal_rows - long{spare_last_row ? 1 : 0};
+  if (!IsBelievableCell(cell) || terminal_columns < 1 || usable_rows < 1) return fit;
   const long room_x = static_cast<long>(terminal_columns) * cell.width;
-  const long room_y = static_cast<long>(usable_rows) * cell.height;
-  const long factor = std::min(room_x / kWidth, room_y / kShownHeight);
+  const long room_y = usable_rows * cell.height;
+  const long factor = std::min({room_x / kWidth, room_y / kShownHeight, long{kMostPictureFactor}});
   if (factor >= 1) {
     fit.width_px = static_cast<int>(factor * kWidth);
     fit.height_px = static_cast<int>(factor * kShownHeight);
@@ -34,15 +35,15 @@ ImageFit FitImage(int terminal_columns, int terminal_rows, PixelSize cell, bool 
   fit.columns = (fit.width_px + cell.width - 1) / cell.width;
   fit.rows = (fit.height_px + cell.height - 1) / cell.height;
   fit.left = (terminal_columns - fit.columns) / 2 + 1;
-  fit.top = (usable_rows - fit.rows) / 2 + 1;
+  fit.top = static_cast<int>((usable_rows - fit.rows) / 2 + 1);
   return fit;
 }
 
 PixelSize CellSizeFrom(PixelSize cell, PixelSize text_area, int columns, int rows) {
-  if (cell.Known()) return cell;
+  if (IsBelievableCell(cell)) return cell;
   if (text_area.Known() && columns > 0 && rows > 0) {
     const PixelSize shared{text_area.width / columns, text_area.height / rows};
-    if (shared.Known()) return shared;
+    if (IsBelievableCell(shared)) return shared;
   }
   return {};
 }

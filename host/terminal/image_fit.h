@@ -25,13 +25,14 @@ struct ImageFit {
 };
 
 // The largest 4:3 picture in a terminal of columns x rows cells of the given
-// size: 320k x 240k for the largest whole k that fits, else the largest 4:3
-// that fits; without spare_last_row's last row (an image reaching the
-// bottom row can scroll the screen). Nothing fits: a zero width.
+// size: 320k x 240k for the largest whole k that fits, k at most
+// kMostPictureFactor, else the largest 4:3 that fits; without
+// spare_last_row's last row (an image reaching the bottom row can scroll the
+// screen). Nothing fits: a zero width.
 ImageFit FitImage(int terminal_columns, int terminal_rows, PixelSize cell, bool spare_last_row);
 
 // The cell size from what the terminal said: a cell's own size, else the
-// text area shared out, else nothing.
+// text area shared out, else nothing; a size no real terminal has is none.
 PixelSize CellSizeFrom(PixelSize cell, PixelSize text_area, int columns, int rows);
 
 // The 320 x 200 indices scaled to width x height, each output pixel taking

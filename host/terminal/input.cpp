@@ -59,6 +59,28 @@ void PushAlt(char c, std::vector<InputEvent>& out) {
   PushPress(pc::PressForCharacter(c, false, true), {}, out);
 }
 
+// The keys a terminal sends as a control byte that Escape before it makes Alt
+// with: Enter (CR, or LF for Ctrl+Enter, where Alt wins), Tab and Backspace.
+bool PushAltControl(std::uint8_t byte, std::vector<InputEvent>& out) {
+  constexpr Modifiers kAlt{.alt = true};
+  if (byte == '\r' || byte == '\n') {
+    PushNamed(pc::PcKey::kEnter, kAlt, out);
+  } else if (byte == '\t') {
+    PushNamed(pc::PcKey::kTab, kAlt, out);
+  } else if (byte == 0x08 || byte == 0x7F) {
+    PushNamed(pc::PcKey::kBackspace, kAlt, out);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The introducers of the strings terminals send: device control, operating
+// system command, privacy message, application program command, and SOS.
+bool StartsString(std::uint8_t byte) {
+  return byte == 'P' || byte == ']' || byte == '^' || byte == '_' || byte == 'X';
+}
+
 // The keys SS3 and CSI share as a final byte.
 bool PushFinalKey(std::uint8_t final_byte, Modifiers held, std::vector<InputEvent>& out) {
   switch (final_byte) {
@@ -158,6 +180,11 @@ std::ostream& operator<<(std::ostream& out, const InputEvent& event) {
   return out << kKinds[static_cast<int>(event.kind)] << ' ' << word;
 }
 
+void KeyDecoder::PushEscape(std::vector<InputEvent>& out) {
+  PushNamed(pc::PcKey::kEscape, {.alt = alt_}, out);
+  alt_ = false;
+}
+
 void KeyDecoder::StartSequence(State state) {
   state_ = state;
   params_ = {};
@@ -168,6 +195,7 @@ void KeyDecoder::StartSequence(State state) {
 
 void KeyDecoder::Ground(std::uint8_t byte, std::vector<InputEvent>& out) {
   state_ = State::kGround;
+  alt_ = false;
   if (byte == 0x1B) {
     state_ = State::kEscape;
   } else if (byte == 0x03) {
@@ -204,48 +232,35 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
       Ground(byte, out);
       return;
     case State::kEscape:
-      if (byte == '[') {
-        StartSequence(State::kCsi);
-      } else if (byte == 'O') {
-        StartSequence(State::kSs3);
-      } else if (byte == 'P') {
-        state_ = State::kDcs;
-        dcs_bytes_.clear();
-      } else if (byte >= 0x20 && byte < 0x7F) {
-        // Sent at once after Escape: the key was typed with Alt.
-        state_ = State::kGround;
-        PushAlt(static_cast<char>(byte), out);
-      } else {
-        // Escape, then the byte on its own (a second Escape, or a control).
-        out.push_back(Key(pc::key_word::kEscape));
-        Ground(byte, out);
-      }
+      AfterEscape(byte, out);
       return;
     case State::kSs3:
       if (byte >= '0' && byte <= '9') return;  // an old xterm's modifier digit
       state_ = State::kGround;
       if (byte == 'M') {
-        out.push_back(Key(pc::key_word::kEnter));  // keypad Enter
+        PushNamed(pc::PcKey::kEnter, {.alt = alt_}, out);  // keypad Enter
       } else if (byte < 0x20 || byte == 0x7F) {
         Ground(byte, out);
       } else {
-        PushFinalKey(byte, {}, out);
+        PushFinalKey(byte, {.alt = alt_}, out);
       }
+      alt_ = false;
       return;
     case State::kLinuxFunction:
       state_ = State::kGround;
-      if (byte >= 'A' && byte <= 'E') out.push_back(Key(pc::key_word::Function(byte - 'A' + 1)));
+      if (byte >= 'A' && byte <= 'E') PushFunction(byte - 'A' + 1, {.alt = alt_}, out);
+      alt_ = false;
       return;
-    case State::kDcs:
+    case State::kString:
       if (byte == 0x1B) {
-        state_ = State::kDcsEscape;
+        state_ = State::kStringEscape;
       } else if (byte == 0x07) {
         state_ = State::kGround;  // BEL ends it for some terminals
-      } else if (dcs_bytes_.size() < kMaxDcsBytes) {
-        dcs_bytes_ += static_cast<char>(byte);
+      } else if (string_bytes_.size() < kMaxStringBytes) {
+        string_bytes_ += static_cast<char>(byte);
       }
       return;
-    case State::kDcsEscape:
+    case State::kStringEscape:
       if (byte == '\\') {
         state_ = State::kGround;  // ST: a whole report, dropped
       } else {
@@ -277,15 +292,50 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<InputEvent>& out) {
   } else if (byte >= 0x40 && byte <= 0x7E) {
     state_ = State::kGround;
     if (!private_) DispatchCsi(byte, out);
+    alt_ = false;
   } else {
     // A control byte cuts the sequence off; it counts on its own.
     Ground(byte, out);
   }
 }
 
+void KeyDecoder::AfterEscape(std::uint8_t byte, std::vector<InputEvent>& out) {
+  if (byte == '[') {
+    StartSequence(State::kCsi);
+  } else if (byte == 'O') {
+    StartSequence(State::kSs3);
+  } else if (byte == 0x1B) {
+    // A second Escape: Alt with whatever the next one begins (rxvt's Alt
+    // with a cursor key), or with Escape itself. A third is a key again.
+    if (alt_) {
+      PushEscape(out);
+    } else {
+      alt_ = true;
+    }
+  } else if (!alt_ && StartsString(byte)) {
+    state_ = State::kString;
+    string_kind_ = static_cast<char>(byte);
+    string_bytes_.clear();
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    // Sent at once after Escape: the key was typed with Alt.
+    state_ = State::kGround;
+    alt_ = false;
+    PushAlt(static_cast<char>(byte), out);
+  } else if (PushAltControl(byte, out)) {
+    state_ = State::kGround;
+    alt_ = false;
+  } else {
+    // Escape, then the byte on its own (Ctrl-C, Ctrl-Z, another control).
+    PushEscape(out);
+    Ground(byte, out);
+  }
+}
+
 void KeyDecoder::DispatchCsi(std::uint8_t final_byte, std::vector<InputEvent>& out) {
   const int first = param_count_ > 0 ? params_[0] : 0;
-  const Modifiers held = FromParameter(param_count_ > 1 ? params_[1] : 0);
+  Modifiers held = FromParameter(param_count_ > 1 ? params_[1] : 0);
+  held.alt = held.alt || alt_;
+  alt_ = false;
   if (final_byte == '~') {
     PushTildeKey(first, held, out);
   } else if (final_byte == 'Z') {
@@ -319,18 +369,22 @@ void KeyDecoder::TimedOut(std::vector<InputEvent>& out) {
   const bool bare = param_count_ == 0 && !private_;
   state_ = State::kGround;
   if (was == State::kEscape) {
-    out.push_back(Key(pc::key_word::kEscape));
-  } else if (was == State::kCsi && bare) {
+    PushEscape(out);
+    return;
+  }
+  alt_ = false;
+  if (was == State::kCsi && bare) {
     PushAlt('[', out);  // nothing followed: Alt-[ after all
   } else if (was == State::kSs3) {
     PushAlt('O', out);
-  } else if (was == State::kDcs || was == State::kDcsEscape) {
-    // No terminator: typed by hand after all (Alt-Shift-P and what followed).
-    PushAlt('P', out);
-    const std::string typed = std::move(dcs_bytes_);
-    dcs_bytes_.clear();
+  } else if (was == State::kString || was == State::kStringEscape) {
+    // No terminator: typed by hand after all (Alt with the introducer's key,
+    // then what followed).
+    PushAlt(string_kind_, out);
+    const std::string typed = std::move(string_bytes_);
+    string_bytes_.clear();
     for (const char c : typed) Feed(static_cast<std::uint8_t>(c), out);
-    if (was == State::kDcsEscape) Feed(0x1B, out);
+    if (was == State::kStringEscape) Feed(0x1B, out);
     // What the last bytes began (an Escape, a character's first byte) has timed out too.
     if (Pending()) TimedOut(out);
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/terminal/size_limits.h"
 #include "host/terminal/terminal_port.h"
 
 namespace host::terminal {
@@ -97,7 +98,8 @@ bool ReadWindowReport(std::string_view params, ProbeReplies& replies) {
   if (count != 3) return false;
   const PixelSize size{numbers[2], numbers[1]};
   if (numbers[0] == 6) {
-    replies.cell = size;
+    // A cell no real terminal has is a report all the same, but not believed.
+    replies.cell = IsBelievableCell(size) ? size : PixelSize{};
   } else if (numbers[0] == 4) {
     replies.text_area = size;
   } else {
@@ -178,16 +180,17 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
         replies.kitty_keyboard = true;
       }
       i = j + 1;
-    } else if (kind == 'P' || kind == '_') {
-      // A device control or application string ends with ST (ESC \), or BEL
-      // for some terminals; any other Escape cuts it short.
+    } else if (kind == 'P' || kind == '_' || kind == ']' || kind == '^' || kind == 'X') {
+      // A device control, application, operating system, privacy or plain
+      // string ends with ST (ESC \), or BEL for some terminals; any other
+      // Escape cuts it short. Only the first two can answer the queries.
       std::size_t j = i + 2;
       while (j < n && bytes[j] != kEsc && bytes[j] != kBel) ++j;
       if (j == n || (bytes[j] == kEsc && j + 1 == n)) break;
       const std::string_view body = bytes.substr(i + 2, j - i - 2);
       if (kind == 'P') {
         ReadDeviceControlString(body, replies);
-      } else {
+      } else if (kind == '_') {
         ReadApplicationString(body, replies);
       }
       i = bytes[j] == kBel ? j + 1 : bytes[j + 1] == '\\' ? j + 2 : j;
@@ -213,6 +216,8 @@ ProbeResult RunProbe(TerminalPort& terminal, bool ask_colour, int timeout_ms, bo
     const int remaining_ms = timeout_ms - static_cast<int>(elapsed_ms());
     if (remaining_ms <= 0) break;
     const std::size_t n = terminal.Read(buffer, remaining_ms);
+    // Nobody left to answer, or the run is ending: it is not kept waiting.
+    if (terminal.HungUp() || terminal.EndingSignalPending()) break;
     if (n == 0) continue;
     received.append(reinterpret_cast<const char*>(buffer.data()), n);
     replies = ParseProbeReplies(received);

@@ -17,7 +17,7 @@ struct ProbeReplies {
   bool device_attributes = false;  // the DA1 reply: everything asked before it is answered
   bool sixel = false;              // attribute 4 in the DA1 reply
   bool kitty_graphics = false;     // the graphics query answered OK
-  PixelSize cell;                  // XTWINOPS 16t: one cell
+  PixelSize cell;                  // XTWINOPS 16t: one cell, when a believable one
   PixelSize text_area;             // XTWINOPS 14t: the whole text area
   std::string typed;               // bytes that were no reply (keys), in order
   // Bytes parsed; the rest is an unfinished sequence that may yet be a reply.

@@ -1,11 +1,13 @@
 #include "host/terminal/session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -36,6 +38,7 @@ constexpr std::string_view kPopKittyKeys = "\x1b[<u";
 
 // Shared with the signal handlers: set before the handlers go in.
 termios g_saved_modes{};
+volatile sig_atomic_t g_output_fd = STDOUT_FILENO;
 volatile sig_atomic_t g_modes_changed = 0;
 volatile sig_atomic_t g_kitty_keys = 0;
 volatile sig_atomic_t g_terminate = 0;
@@ -55,6 +58,7 @@ constexpr std::array<int, 7> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
                                            SIGILL,  SIGTRAP, SIGSYS};
 std::array<struct sigaction, kCrashSignals.size()> g_previous_crash{};
 sigset_t g_previous_mask{};
+sigset_t g_flag_set{};  // the flag signals, held back around the checks before a wait
 
 // The flag signals, real-time ones included (their default ends the process too).
 std::vector<int> FlagSignals() {
@@ -64,14 +68,22 @@ std::vector<int> FlagSignals() {
   return signals;
 }
 
+// The modes found, at once: waiting for the output to drain first would wait
+// for ever on a terminal that stopped reading. Keys typed meanwhile are
+// dropped, not left for the shell.
+void RestoreModes() {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 void RestoreFromHandler() {
   if (g_modes_changed == 0) return;
   g_modes_changed = 0;
-  // write and tcsetattr are async-signal-safe.
+  // write, tcsetattr and tcflush are async-signal-safe.
   const std::string_view restore = RestoreSequence(g_kitty_keys != 0);
-  const ssize_t written = ::write(STDOUT_FILENO, restore.data(), restore.size());
+  const ssize_t written = ::write(g_output_fd, restore.data(), restore.size());
   (void)written;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_modes);
+  RestoreModes();
 }
 
 void OnCrash(int signal_number, siginfo_t* info, void* context) {
@@ -122,12 +134,35 @@ void InstallHandlers() {
   // A mask inherited from whatever started us must not hold these back: a
   // blocked fault skips its handler (the kernel resets it to the default), so
   // the terminal would be left raw, and a blocked SIGWINCH never redraws.
-  sigset_t ours;
-  sigemptyset(&ours);
-  for (const int s : flag_signals) sigaddset(&ours, s);
+  sigemptyset(&g_flag_set);
+  for (const int s : flag_signals) sigaddset(&g_flag_set, s);
+  sigset_t ours = g_flag_set;
   for (const int s : kCrashSignals) sigaddset(&ours, s);
   ::pthread_sigmask(SIG_UNBLOCK, &ours, &g_previous_mask);
 }
+
+// Holds the flag signals back while in scope, so that a check of their flags
+// and the wait after it cannot miss one: ppoll lets them in while it waits.
+class HeldSignals {
+ public:
+  HeldSignals() { ::pthread_sigmask(SIG_BLOCK, &g_flag_set, &before_); }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  // Waits on fd for events up to timeout_ms (negative: no limit), the
+  // signals let in meanwhile; the events seen.
+  short Wait(int fd, short events, int timeout_ms) const {
+    pollfd target{fd, events, 0};
+    timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
+    if (::ppoll(&target, 1, timeout_ms < 0 ? nullptr : &timeout, &before_) <= 0) return 0;
+    return target.revents;
+  }
+
+ private:
+  sigset_t before_{};
+};
+
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 void RemoveHandlers() {
   struct sigaction action {};
@@ -168,6 +203,11 @@ bool TerminalSession::CanAnswer() const {
   return ::isatty(STDOUT_FILENO) != 0;
 }
 
+TerminalSession::~TerminalSession() {
+  Close();
+  if (own_output_) ::close(output_fd_);
+}
+
 void TerminalSession::EnterModes() {
   termios raw = g_saved_modes;
   // Bytes as typed: no echo, no line editing, no signals from keys (Ctrl-C
@@ -181,7 +221,8 @@ void TerminalSession::EnterModes() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   g_modes_changed = 1;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);  // what was typed before the program is not its keys
   Write(kEnterSequence);
   if (g_kitty_keys != 0) Write(kPushKittyKeys);
 }
@@ -190,11 +231,24 @@ void TerminalSession::LeaveModes() {
   if (g_modes_changed == 0) return;
   g_modes_changed = 0;
   Write(RestoreSequence(g_kitty_keys != 0));
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_modes);
+  RestoreModes();
+}
+
+void TerminalSession::OpenOutput() {
+  if (output_fd_ >= 0) return;
+  output_fd_ = STDOUT_FILENO;
+  std::array<char, 256> name{};
+  if (::ttyname_r(STDOUT_FILENO, name.data(), name.size()) != 0) return;
+  const int fd = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;  // not ours to open: standard output, made non-blocking per write
+  output_fd_ = fd;
+  own_output_ = true;
 }
 
 void TerminalSession::Open() {
   if (open_) return;
+  OpenOutput();
+  g_output_fd = output_fd_;
   ::tcgetattr(STDIN_FILENO, &g_saved_modes);
   g_kitty_keys = 0;
   ClearSignalFlags();
@@ -258,32 +312,87 @@ PixelSize TerminalSession::AreaPixels() const {
   return {size.ws_xpixel, size.ws_ypixel};
 }
 
+bool TerminalSession::Ending() {
+  if (!ending_ && (terminate_taken_ || g_terminate != 0)) {
+    ending_ = true;
+    ending_deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingWritesMs);
+  }
+  return ending_;
+}
+
+ssize_t TerminalSession::WriteSome(std::string_view bytes) {
+  if (own_output_) return ::write(output_fd_, bytes.data(), bytes.size());
+  // Standard output's description is the shell's too: non-blocking only for
+  // the moment of this write.
+  const int flags = ::fcntl(output_fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(output_fd_, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
+  const int write_errno = errno;
+  if (flags >= 0) ::fcntl(output_fd_, F_SETFL, flags);
+  errno = write_errno;
+  return n;
+}
+
+bool TerminalSession::WaitWritable() {
+  const HeldSignals held;
+  int timeout_ms = -1;
+  if (Ending()) {
+    const auto left = ending_deadline_ - std::chrono::steady_clock::now();
+    timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    if (timeout_ms <= 0) return false;
+  }
+  if ((held.Wait(output_fd_, POLLOUT, timeout_ms) & kGone) != 0) hung_up_ = true;
+  return !hung_up_;
+}
+
 void TerminalSession::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone: nothing else can be shown
+  OpenOutput();
+  while (!bytes.empty() && !hung_up_) {
+    const ssize_t n = WriteSome(bytes);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+      // The terminal is not reading: wait for it, or for a signal.
+      if (!WaitWritable()) return;
+    } else if (errno != EINTR) {
+      hung_up_ = true;  // the terminal is gone: nothing else can be shown
+    } else if (Ending() && std::chrono::steady_clock::now() >= ending_deadline_) {
+      return;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 std::size_t TerminalSession::Read(std::span<std::uint8_t> buffer, int timeout_ms) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return 0;
+  if (hung_up_) return 0;
+  short events = 0;
+  {
+    const HeldSignals held;
+    // A signal that ends the run cuts the wait short, even one that came
+    // just before it.
+    if (g_terminate != 0) return 0;
+    events = held.Wait(STDIN_FILENO, POLLIN, std::max(timeout_ms, 0));
+  }
+  if ((events & kGone) != 0) {
+    hung_up_ = true;
+    return 0;
+  }
+  if ((events & POLLIN) == 0) return 0;
   const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (n > 0) return static_cast<std::size_t>(n);
+  // Readable yet nothing there: the input has ended.
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) hung_up_ = true;
+  return 0;
+}
+
+bool TerminalSession::EndingSignalPending() const {
+  return g_terminate != 0;
 }
 
 PendingSignals TerminalSession::TakeSignals() {
   PendingSignals signals;
   signals.terminate = g_terminate;
+  if (signals.terminate != 0) terminate_taken_ = true;
   signals.resize = g_resize != 0;
   signals.suspend = g_suspend != 0;
   signals.resumed = g_resumed != 0;

@@ -1,7 +1,12 @@
 // The terminal of standard input and output: raw mode, the alternate screen,
-// signals, and putting everything back on every way out.
+// signals, and putting everything back on every way out, whatever the
+// terminal does: one that stops reading never holds a signal's way out, and
+// one that goes away ends the session's input.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,7 +20,7 @@ namespace host::terminal {
 class TerminalSession : public TerminalPort {
  public:
   TerminalSession() = default;
-  ~TerminalSession() override { Close(); }
+  ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -44,18 +49,41 @@ class TerminalSession : public TerminalPort {
   // 80 x 25 if the terminal cannot say.
   void Size(int& columns, int& rows) const override;
   PixelSize AreaPixels() const override;
-  // Writes all of the bytes, retrying interrupted writes; gives up on error.
+  // Writes all of the bytes, waiting for a terminal that has stopped reading
+  // until a signal ends the run; from then on every write together gets
+  // kEndingWritesMs, and each at least one try. Gives up on a terminal gone.
   void Write(std::string_view bytes) override;
   std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
+  bool HungUp() const override { return hung_up_; }
   PendingSignals TakeSignals() override;
+  bool EndingSignalPending() const override;
   WallTime Now() const override { return std::chrono::steady_clock::now(); }
 
  private:
   void EnterModes();
   void LeaveModes();
+  // The terminal for output, opened apart from standard output so that it
+  // can be written without blocking (the shell's shares O_NONBLOCK with it).
+  void OpenOutput();
+  ssize_t WriteSome(std::string_view bytes);
+  // Waits until the terminal takes output; false once a run that is ending
+  // has spent its time, or the terminal is gone.
+  bool WaitWritable();
+  // Whether a signal that ends the run has come; starts its clock.
+  bool Ending();
 
   bool open_ = false;
+  int output_fd_ = -1;
+  bool own_output_ = false;  // output_fd_ is ours to close, non-blocking
+  bool hung_up_ = false;
+  bool terminate_taken_ = false;
+  bool ending_ = false;
+  std::chrono::steady_clock::time_point ending_deadline_{};
 };
+
+// Once a signal ends the run, what is still written (the picture taken down,
+// the restore, the page for the prompt) gets this long together.
+inline constexpr int kEndingWritesMs = 50;
 
 // The bytes that undo what Open (and EnableKittyKeys) sent, for the crash
 // handler and Close.

@@ -53,10 +53,15 @@ class TerminalPort {
   // Its text area in pixels, when the terminal tells the kernel.
   virtual PixelSize AreaPixels() const { return {}; }
   virtual void Write(std::string_view bytes) = 0;
-  // Waits up to timeout_ms for input (returns early on a signal), then reads
-  // what is there. The count of bytes read.
+  // Waits up to timeout_ms for input (returns early on a signal, or when the
+  // terminal goes away), then reads what is there. The count of bytes read.
   virtual std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) = 0;
+  // The terminal went away (its input ended, or it hung up): nothing more
+  // comes from it and nothing written reaches anyone.
+  virtual bool HungUp() const { return false; }
   virtual PendingSignals TakeSignals() = 0;
+  // A signal that ends the run has come and is not taken yet.
+  virtual bool EndingSignalPending() const { return false; }
   virtual WallTime Now() const = 0;
 };
 

@@ -91,12 +91,23 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       {"\x1b[57422u", {Key(key::kPgDn)}},
       {"\x1b[57426u", {Key(key::kDel)}},
       {"\x1b[57427u", {}},
-      // A report that came too late for the start-up probe.
+      // Reports that came too late for the start-up probe, and strings
+      // terminals send of their own: consumed whole, whatever they hold.
       {"\x1bP1$r0;38:2:1:2:3m\x1b\\", {}},
       {"\x1bP1+r524742\x07"
        "a",
        {Key(0x1E61)}},
       {"\x1bP0$r\x1b\\\x1b[?62;c", {}},
+      {"\x1b_Gi=31;OK\x1b\\", {}},
+      {"\x1b_Gi=31;EINVAL:bad\x07"
+       "a",
+       {Key(0x1E61)}},
+      {"\x1b]11;rgb:ffff/ffff/dddd\x1b\\", {}},
+      {"\x1b]10;rgb:0000/0000/0000\x07", {}},
+      {"\x1b^private\x1b\\", {}},
+      {"\x1bXstart of string\x1b\\", {}},
+      {"\x1b[6;20;10t\x1b[4;500;800t\x1b[8;25;80t", {}},
+      {"\x1b[?0u\x1b[?62;4;22c", {}},
       // Not keys of the PC: a UTF-8 character, a terminal's report, unknown finals.
       {"\xc3\xa9", {}},
       {"\xe2\x82\xac"
@@ -108,7 +119,7 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       // Escape sent at once with a character is Alt with its key: ASCII 0,
       // the scan code; the top row's digits, - and = as 78h-83h.
       {"\x1bx", {Key(0x2D00)}},
-      {"\x1bX", {Key(0x2D00)}},
+      {"\x1bZ", {Key(0x2C00)}},
       {"\x1b"
        "1",
        {Key(0x7800)}},
@@ -117,17 +128,36 @@ TEST(KeyDecoderTest, EachTerminalsFormOfEachKey) {
       {"\x1b;", {Key(0x2700)}},
       {"\x1b ", {Key(key::kSpace)}},
       {"\x1b[120;3u", {Key(0x2D00)}},
-      // Escape followed by something that cannot continue a sequence.
-      {"\x1b\x1b[A", {Key(key::kEscape), Key(key::kUp)}},
-      {"\x1b\r", {Key(key::kEscape), Key(key::kEnter)}},
+      // Alt with Enter, Tab, Backspace and Escape: the BIOS's Alt words, as
+      // Escape before the key's byte or as kitty reports them.
+      {"\x1b\r", {Key(0x1C00)}},
+      {"\x1b\n", {Key(0x1C00)}},
+      {"\x1b\t", {Key(0xA500)}},
+      {"\x1b\x7f", {Key(0x0E00)}},
+      {"\x1b\x08", {Key(0x0E00)}},
+      {"\x1b\x1b\x1b", {Key(0x0100)}},  // and a third Escape pending (below)
+      {"\x1b[13;3u", {Key(0x1C00)}},
+      {"\x1b[27;3u", {Key(0x0100)}},
+      {"\x1b[9;3u", {Key(0xA500)}},
+      {"\x1b[127;3u", {Key(0x0E00)}},
+      // A second Escape before a key's sequence is Alt with that key (rxvt).
+      {"\x1b\x1b[A", {Key(0x9800)}},
+      {"\x1b\x1bOP", {Key(0x6800)}},
+      {"\x1b\x1b[6~", {Key(0xA100)}},
+      {"\x1b\x1bx", {Key(0x2D00)}},
+      // Escape before a control byte with no Alt word: both keys.
+      {"\x1b\x03", {Key(key::kEscape), kBreak}},
+      {"\x1b\x01", {Key(key::kEscape), Key(0x1E01)}},
       // A control byte cuts a sequence off and counts itself.
       {"\x1b[5\r", {Key(key::kEnter)}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
-    const std::vector<InputEvent> got = Decode(decoder, c.bytes);
-    EXPECT_EQ(got, c.want) << "bytes: " << testing::PrintToString(std::string(c.bytes));
-    EXPECT_FALSE(decoder.Pending()) << testing::PrintToString(std::string(c.bytes));
+    const std::string bytes = c.bytes;
+    const std::vector<InputEvent> got = Decode(decoder, bytes);
+    EXPECT_EQ(got, c.want) << "bytes: " << testing::PrintToString(bytes);
+    // Only a trailing Escape is left for the timeout.
+    EXPECT_EQ(decoder.Pending(), bytes == "\x1b\x1b\x1b") << testing::PrintToString(bytes);
   }
 }
 
@@ -140,11 +170,11 @@ TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
   EXPECT_EQ(out, std::vector<InputEvent>{Key(pc::key_word::kEscape)});
   EXPECT_FALSE(decoder.Pending());
 
-  // Two Escapes typed together: the first is certain at once, the second after the timeout.
-  EXPECT_EQ(Decode(decoder, "\x1b\x1b"), std::vector<InputEvent>{Key(pc::key_word::kEscape)});
+  // Two Escapes sent together are Alt with Escape, once nothing follows.
+  EXPECT_TRUE(Decode(decoder, "\x1b\x1b").empty());
   out.clear();
   decoder.TimedOut(out);
-  EXPECT_EQ(out, std::vector<InputEvent>{Key(pc::key_word::kEscape)});
+  EXPECT_EQ(out, std::vector<InputEvent>{Key(0x0100)});
 
   // Alt-[ and Alt-O, which start sequences, once nothing follows.
   for (const auto& [bytes, word] : {std::pair{"\x1b[", 0x1A00}, std::pair{"\x1bO", 0x1800}}) {
@@ -160,7 +190,8 @@ TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
   EXPECT_TRUE(out.empty());
 }
 
-TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
+// ESC P, _, ], ^ and X begin a terminal's strings, or are Alt with a key.
+TEST(KeyDecoderTest, AltWithAStringsIntroducerIsTypedWhenNoTerminatorFollows) {
   namespace key = pc::key_word;
   struct Case {
     const char* bytes;
@@ -168,6 +199,10 @@ TEST(KeyDecoderTest, AltShiftPIsTypedWhenNoReportFollows) {
   };
   const Case cases[] = {
       {"\x1bP", {Key(0x1900)}},
+      {"\x1b_", {Key(0x8200)}},
+      {"\x1b]", {Key(0x1B00)}},
+      {"\x1b^", {Key(0x7D00)}},
+      {"\x1bXa", {Key(0x2D00), Key(0x1E61)}},
       {"\x1bPab", {Key(0x1900), Key(0x1E61), Key(0x3062)}},
       {"\x1bPa\x1b", {Key(0x1900), Key(0x1E61), Key(key::kEscape)}},
       // A character's first byte last: the timeout ends it too.
@@ -193,6 +228,11 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsOneKey) {
   EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
   EXPECT_TRUE(Decode(decoder, "6").empty());
   EXPECT_EQ(Decode(decoder, "~"), std::vector<InputEvent>{Key(pc::key_word::kPgDn)});
+  // A late reply in pieces, each read before the timeout: no key at all.
+  for (const char* piece : {"\x1b", "_Gi=3", "1;OK\x1b", "\\\x1b[6;2", "0;10t\x1b", "[?62;4c"}) {
+    EXPECT_TRUE(Decode(decoder, piece).empty()) << piece;
+  }
+  EXPECT_FALSE(decoder.Pending());
   // Absurdly long parameters are bounded, not overflowed.
   EXPECT_TRUE(
       Decode(decoder, "\x1b[" + std::string(50, '9') + ";" + std::string(50, '9') + ";1;2;3;4;5~")

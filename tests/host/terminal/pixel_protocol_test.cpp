@@ -179,6 +179,9 @@ TEST(ImageFitTest, FourToThreeByWholeFactorsCentredInCells) {
       // Smaller than 320x240: as large as 4:3 allows.
       {20, 6, {8, 16}, false, {128, 96, 16, 6, 3, 1}},
       {30, 10, {8, 16}, true, {192, 144, 24, 9, 4, 1}},
+      // Never past nine times 320x240, however much room there is.
+      {1024, 512, {8, 16}, false, {2880, 2160, 360, 135, 333, 189}},
+      {80, 25, {256, 512}, true, {2880, 2160, 12, 5, 35, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " cell " +
@@ -195,15 +198,37 @@ TEST(ImageFitTest, FourToThreeByWholeFactorsCentredInCells) {
     EXPECT_GE(got.top, 1);
     EXPECT_LE(got.top + got.rows - 1, c.rows - (c.spare_last_row ? 1 : 0));
   }
-  EXPECT_EQ(host::terminal::FitImage(80, 25, {}, false).width_px, 0);
+  // No room, or a cell no terminal has: nothing.
+  for (const PixelSize cell : {PixelSize{}, PixelSize{10000, 10000}, PixelSize{1, 1}}) {
+    EXPECT_EQ(host::terminal::FitImage(80, 25, cell, false).width_px, 0);
+  }
   EXPECT_EQ(host::terminal::FitImage(80, 1, {8, 16}, true).width_px, 0);
+  EXPECT_EQ(host::terminal::FitImage(0, 25, {8, 16}, false).width_px, 0);
 }
 
 TEST(ImageFitTest, CellSizeFromTheTerminalsReplies) {
-  EXPECT_EQ(host::terminal::CellSizeFrom({9, 18}, {800, 500}, 80, 25), (PixelSize{9, 18}));
-  EXPECT_EQ(host::terminal::CellSizeFrom({}, {800, 500}, 80, 25), (PixelSize{10, 20}));
-  EXPECT_EQ(host::terminal::CellSizeFrom({}, {}, 80, 25), PixelSize{});
-  EXPECT_EQ(host::terminal::CellSizeFrom({}, {40, 10}, 80, 25), PixelSize{});
+  struct Case {
+    PixelSize cell, text_area;
+    int columns, rows;
+    PixelSize want;
+  };
+  const Case cases[] = {
+      {{9, 18}, {800, 500}, 80, 25, {9, 18}},
+      {{}, {800, 500}, 80, 25, {10, 20}},
+      {{}, {}, 80, 25, {}},
+      {{}, {40, 10}, 80, 25, {}},
+      // Sizes no terminal has: not believed, whoever says them.
+      {{10000, 10000}, {800, 500}, 80, 25, {10, 20}},
+      {{10000, 10000}, {}, 80, 25, {}},
+      {{}, {65535, 65535}, 80, 25, {}},
+      {{}, {65535, 65535}, 65535, 65535, {}},
+      {{}, {800, 500}, 0, 25, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::terminal::CellSizeFrom(c.cell, c.text_area, c.columns, c.rows), c.want)
+        << c.cell.width << "x" << c.cell.height << ", " << c.text_area.width << "x"
+        << c.text_area.height << " px over " << c.columns << "x" << c.rows;
+  }
 }
 
 }  // namespace

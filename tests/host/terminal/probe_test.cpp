@@ -117,6 +117,25 @@ TEST(ProbeRepliesTest, GraphicsAndCellSize) {
       {"short report", "\x1b[6;13t\x1b[?62c", false, false, {}, {}, "\x1b[6;13t"},
       // After DA1, a size is typing.
       {"late size", "\x1b[?62;4c\x1b[6;13;6t", true, false, {}, {}, "\x1b[6;13;6t"},
+      // A cell no terminal has is a reply, but not believed; the text area is
+      // only shared out later, and checked then.
+      {"absurd cell",
+       "\x1b[6;10000;10000t\x1b[4;999999;1t\x1b[?62c",
+       false,
+       false,
+       {},
+       {1, 999999},
+       ""},
+      {"cell of 1 pixel", "\x1b[6;1;1t\x1b[?62c", false, false, {}, {}, ""},
+      {"largest cell", "\x1b[6;512;256t\x1b[?62c", false, false, {256, 512}, {}, ""},
+      // Strings of every kind around the replies are consumed, not typed.
+      {"strings",
+       "\x1b]11;rgb:0/0/0\x07\x1b^pm\x1b\\\x1bXsos\x1b\\\x1b[?62c",
+       false,
+       false,
+       {},
+       {},
+       ""},
   };
   for (const GraphicsCase& c : cases) {
     SCOPED_TRACE(c.name);

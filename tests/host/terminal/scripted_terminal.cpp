@@ -29,20 +29,23 @@ ScriptedTerminal::ScriptedTerminal(int columns, int rows)
       rows_(rows),
       screen_(std::make_unique<VTermScreen>(kScreenRows, kScreenColumns)) {}
 
+void ScriptedTerminal::Schedule(Event event) {
+  events_.push_back(std::move(event));
+  std::ranges::stable_sort(events_, {}, &Event::at_us);
+}
+
 void ScriptedTerminal::TypeAt(double at_ms, std::string bytes) {
   Event event;
   event.at_us = Us(at_ms);
   event.bytes = std::move(bytes);
-  events_.push_back(std::move(event));
-  std::ranges::stable_sort(events_, {}, &Event::at_us);
+  Schedule(std::move(event));
 }
 
 void ScriptedTerminal::SignalAt(double at_ms, int signal_number) {
   Event event;
   event.at_us = Us(at_ms);
   event.signal = signal_number;
-  events_.push_back(std::move(event));
-  std::ranges::stable_sort(events_, {}, &Event::at_us);
+  Schedule(std::move(event));
 }
 
 void ScriptedTerminal::ResizeAt(double at_ms, int columns, int rows) {
@@ -50,8 +53,19 @@ void ScriptedTerminal::ResizeAt(double at_ms, int columns, int rows) {
   event.at_us = Us(at_ms);
   event.columns = columns;
   event.rows = rows;
-  events_.push_back(std::move(event));
-  std::ranges::stable_sort(events_, {}, &Event::at_us);
+  Schedule(std::move(event));
+}
+
+void ScriptedTerminal::HangUpAt(double at_ms) {
+  Event event;
+  event.at_us = Us(at_ms);
+  event.hang_up = true;
+  Schedule(std::move(event));
+}
+
+void ScriptedTerminal::AnswerProbe(std::string reply, double after_ms) {
+  probe_reply_ = std::move(reply);
+  probe_reply_after_ms_ = after_ms;
 }
 
 void ScriptedTerminal::Advance(double ms) {
@@ -94,6 +108,14 @@ void ScriptedTerminal::Size(int& columns, int& rows) const {
 }
 
 void ScriptedTerminal::Write(std::string_view bytes) {
+  if (hung_up_) {
+    written_after_hang_up_ += bytes.size();
+    return;
+  }
+  // The start-up probe ends with its device attributes query.
+  if (probe_reply_ && bytes.find("\x1b[c") != std::string_view::npos) {
+    TypeAt(NowMs() + probe_reply_after_ms_, *probe_reply_);
+  }
   output_.append(bytes);
   screen_->Feed(bytes);
   if (on_write) on_write(*this);
@@ -115,6 +137,10 @@ std::size_t ScriptedTerminal::TakeDue(std::span<std::uint8_t> buffer) {
       if (!event.bytes.empty()) break;  // the rest at the next read
     } else if (event.signal != 0) {
       if (pending_.terminate == 0) pending_.terminate = event.signal;
+    } else if (event.hang_up) {
+      hung_up_ = true;
+      events_.clear();  // nothing more comes from a terminal gone
+      break;
     } else {
       columns_ = event.columns;
       rows_ = event.rows;
@@ -126,6 +152,7 @@ std::size_t ScriptedTerminal::TakeDue(std::span<std::uint8_t> buffer) {
 }
 
 std::size_t ScriptedTerminal::Read(std::span<std::uint8_t> buffer, int timeout_ms) {
+  if (hung_up_) return 0;
   if (const std::size_t n = TakeDue(buffer); n > 0 || timeout_ms <= 0) return n;
   if (on_wait) on_wait(*this, timeout_ms);
   // The wait ends at its timeout, or early at the next key or signal.
@@ -141,6 +168,12 @@ host::terminal::PendingSignals ScriptedTerminal::TakeSignals() {
     TakeDue(std::span(none).first(0));
   }
   return std::exchange(pending_, {});
+}
+
+bool ScriptedTerminal::EndingSignalPending() const {
+  if (pending_.terminate != 0) return true;
+  return std::ranges::any_of(
+      events_, [this](const Event& e) { return e.at_us <= now_us_ && e.signal != 0; });
 }
 
 host::terminal::WallTime ScriptedTerminal::Now() const {

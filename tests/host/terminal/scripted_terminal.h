@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
   void SignalAt(double at_ms, int signal_number);
   // The terminal takes a new size at at_ms, announced by SIGWINCH.
   void ResizeAt(double at_ms, int columns, int rows);
+  // The terminal goes away at at_ms: its input ends, and whatever is written
+  // from then on is counted, never shown.
+  void HangUpAt(double at_ms);
+  // Answers the start-up probe with reply, after_ms after its query.
+  void AnswerProbe(std::string reply, double after_ms = 0);
+  // The size in pixels the kernel reports for the text area.
+  void SetAreaPixels(host::terminal::PixelSize area) { area_pixels_ = area; }
   // Moves the wall on, as host time spent outside a wait would.
   void Advance(double ms);
 
@@ -48,6 +56,8 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
   std::vector<std::string> ColouredRows() const;
   bool IsOpen() const { return open_; }
   int Suspends() const { return suspends_; }
+  // Bytes the display wrote after the terminal went away.
+  std::size_t WrittenAfterHangUp() const { return written_after_hang_up_; }
 
   // The terminal as the display sees it.
   void Open() override { open_ = true; }
@@ -55,14 +65,17 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
     open_ = false;
     closed_at_ = output_.size();
   }
-  bool CanAnswer() const override { return false; }
+  bool CanAnswer() const override { return probe_reply_.has_value(); }
   void Suspend() override { ++suspends_; }
   void Reenter() override {}
   void EnableKittyKeys() override {}
   void Size(int& columns, int& rows) const override;
+  host::terminal::PixelSize AreaPixels() const override { return area_pixels_; }
   void Write(std::string_view bytes) override;
   std::size_t Read(std::span<std::uint8_t> buffer, int timeout_ms) override;
+  bool HungUp() const override { return hung_up_; }
   host::terminal::PendingSignals TakeSignals() override;
+  bool EndingSignalPending() const override;
   host::terminal::WallTime Now() const override;
 
  private:
@@ -72,7 +85,9 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
     int signal = 0;     // or raised
     int columns = 0;    // or a new size
     int rows = 0;
+    bool hang_up = false;  // or the end
   };
+  void Schedule(Event event);
   // Events due by now leave the queue: typed bytes into buffer, the rest into pending_.
   std::size_t TakeDue(std::span<std::uint8_t> buffer);
   std::int64_t NextEventUs() const;
@@ -90,6 +105,11 @@ class ScriptedTerminal : public host::terminal::TerminalPort {
   std::unique_ptr<VTermScreen> screen_;
   bool open_ = false;
   int suspends_ = 0;
+  host::terminal::PixelSize area_pixels_;
+  std::optional<std::string> probe_reply_;
+  double probe_reply_after_ms_ = 0;
+  bool hung_up_ = false;
+  std::size_t written_after_hang_up_ = 0;
 };
 
 }  // namespace terminal_test

@@ -223,3 +223,50 @@ TEST(TerminalSessionTest, ResumingTakesTheTerminalOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal that has stopped reading (flow control, a stuck terminal) holds
+// a write no longer than a signal that ends the run: the write gives up, the
+// modes are put back, and the process ends with the signal's status.
+TEST(TerminalSessionTest, ASignalEndsAWriteTheTerminalDoesNotTake) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const PtyRun run = testing_support::RunOnStalledPty(
+        [] {
+          TerminalSession session;
+          session.Open();
+          session.Write("<ready>");
+          session.Write(std::string(4 << 20, 'x'));  // far more than the terminal buffers
+          const int terminate = session.TakeSignals().terminate;
+          session.Close();
+          session.Write("<closed>");
+          ::_exit(terminate == 0 ? 0 : 128 + terminate);
+        },
+        "<ready>", signal);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 128 + signal);
+    EXPECT_TRUE(run.cooked_after) << "the terminal's modes were not put back";
+  }
+}
+
+// The far end of a terminal that is not the controlling one closes: no
+// SIGHUP comes, but the input ends, and from then on nothing is written.
+TEST(TerminalSessionTest, ATerminalGoneEndsTheInput) {
+  const PtyRun run = testing_support::RunOnClosingPty(
+      [] {
+        TerminalSession session;
+        session.Open();
+        session.Write("<ready>");
+        std::array<std::uint8_t, 64> buffer{};
+        for (int i = 0; i < 100 && !session.HungUp(); ++i) session.Read(buffer, 10000);
+        session.Write("<after>");
+        session.Close();
+        ::_exit(session.HungUp() ? 3 : 4);
+      },
+      "<ready>");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 3) << "the session kept reading a terminal gone";
+}
+
+}  // namespace
