@@ -1,0 +1,36 @@
+// What SDL does not tell of a window on X11: that another program destroyed
+// it (a window manager's kill, xdotool windowclose), and whether a window
+// manager runs at all to make it full screen.
+#pragma once
+
+#include <SDL.h>
+
+namespace host::window {
+
+// Puts the watch's error handler in front of Xlib's, which prints the error
+// and ends the process: errors about the window once it is gone are the
+// sign it was destroyed. Called before SDL opens its display, so SDL, which
+// puts its own handler in front and the one it found back at its end, keeps
+// the watch's for the errors its last requests get.
+void WatchX11Errors();
+
+class X11Watch {
+ public:
+  // The window SDL made, on X11; on another system the watch sees nothing.
+  // Errors about it stay the watch's after it is gone, while SDL takes it
+  // down, until the connection closes.
+  explicit X11Watch(SDL_Window* window);
+
+  // Looks at an event SDL passed on from the X server: a destroy of the window?
+  void See(const SDL_SysWMmsg& message);
+  // Whether the window was destroyed by someone else.
+  bool Gone() const;
+  // Whether a window manager that can make windows full screen runs.
+  bool WindowManagerRuns() const;
+
+ private:
+  void* display_ = nullptr;  // the X connection, when on X11
+  unsigned long window_ = 0;
+};
+
+}  // namespace host::window
