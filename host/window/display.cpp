@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
 #include "host/paced_display.h"
@@ -146,7 +146,8 @@ class WindowDisplay : public PacedDisplay {
     terminal::ComposeTextPicture(page_state, depth, page);
     std::string out;
     terminal::EncodeFinalPage(page, out);
-    std::cout << out << std::flush;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
   }
 
   std::unique_ptr<WindowPort> window_;
