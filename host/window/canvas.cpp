@@ -126,6 +126,7 @@ bool Canvas::Open(std::string_view title, std::string& error) {
 }
 
 Canvas::~Canvas() {
+  watch_.reset();  // its filter goes before SDL does
   ReleaseTextures();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -220,10 +221,6 @@ void Canvas::ToggleFullScreen() {
 void Canvas::SetTitle(std::string_view title) {
   const std::string name(title);
   SDL_SetWindowTitle(window_, name.c_str());
-}
-
-void Canvas::See(const SDL_SysWMmsg& message) {
-  if (watch_ != nullptr) watch_->See(message);
 }
 
 std::int64_t Canvas::RefreshPeriodUs() const {

@@ -31,8 +31,6 @@ class Canvas {
   void SetTitle(std::string_view title);
   // How often the screen under the window refreshes, in microseconds.
   std::int64_t RefreshPeriodUs() const;
-  // An event the X server sent, which SDL passed on.
-  void See(const SDL_SysWMmsg& message);
   // Whether another program destroyed the window.
   bool Gone() const { return watch_ != nullptr && watch_->Gone(); }
 

@@ -1,7 +1,7 @@
 // The window's module: SDL's window, keys and audio behind WindowPort. The
 // program loads it only when the window is chosen (host/window/module.h).
 // X11's headers (SDL_syswm.h) stay out: they define KeyPress, the PC's key
-// press here. What the X server sends goes on to the canvas as it came.
+// press here.
 #include <SDL.h>
 
 #include <optional>
@@ -140,9 +140,6 @@ class SdlWindow : public WindowPort {
     switch (event.type) {
       case SDL_QUIT:
         events.push_back({.kind = WindowEvent::Kind::kClosed});
-        return;
-      case SDL_SYSWMEVENT:
-        canvas_.See(*event.syswm.msg);
         return;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {

@@ -44,8 +44,22 @@ X11Watch::X11Watch(SDL_Window* window) {
   window_ = info.info.x11.window;
   watched_window = window_;
   window_gone = false;
-  // The X server's events reach the display only through SDL, as these.
+  // The X server's events reach the program only through SDL, as these.
+  SDL_SetEventFilter(Filter, this);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+X11Watch::~X11Watch() {
+  if (display_ == nullptr) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  SDL_SetEventFilter(nullptr, nullptr);
+}
+
+int X11Watch::Filter(void* watch, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  auto& self = *static_cast<X11Watch*>(watch);
+  self.See(*event->syswm.msg);
+  return self.Gone() ? 1 : 0;
 }
 
 void X11Watch::See(const SDL_SysWMmsg& message) {

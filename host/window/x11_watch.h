@@ -18,17 +18,25 @@ class X11Watch {
  public:
   // The window SDL made, on X11; on another system the watch sees nothing.
   // Errors about it stay the watch's after it is gone, while SDL takes it
-  // down, until the connection closes.
+  // down, until the connection closes. The watch sees the X server's events
+  // as SDL passes them on, and lets only the window's destruction through to
+  // the queue: the rest (the pointer's moves among them) would wake the
+  // display for nothing.
   explicit X11Watch(SDL_Window* window);
+  ~X11Watch();
+  X11Watch(const X11Watch&) = delete;
+  X11Watch& operator=(const X11Watch&) = delete;
 
-  // Looks at an event SDL passed on from the X server: a destroy of the window?
-  void See(const SDL_SysWMmsg& message);
   // Whether the window was destroyed by someone else.
   bool Gone() const;
   // Whether a window manager that can make windows full screen runs.
   bool WindowManagerRuns() const;
 
  private:
+  // Looks at an event SDL passes on from the X server: a destroy of the window?
+  void See(const SDL_SysWMmsg& message);
+  static int Filter(void* watch, SDL_Event* event);
+
   void* display_ = nullptr;  // the X connection, when on X11
   unsigned long window_ = 0;
 };
