@@ -131,6 +131,31 @@ class WindowInX : public ::testing::Test {
 
   std::string Stderr() const { return ReadFile(out_.path() / "stderr"); }
 
+  // kelvix over the samples on the window display in the X server, its
+  // standard streams a pseudo-terminal, with these arguments after the display's.
+  testing_support::PtyRun KelvixOnPty(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    std::string program = KB_KELVIX_PATH;
+    std::string window = "--display=window";
+    argv.push_back(program.data());
+    argv.push_back(window.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string display = x_.Name();
+    const std::string sanitizer = SanitizerOptions();
+    return testing_support::RunOnPty(
+        [&] {
+          ::setenv("DISPLAY", display.c_str(), 1);
+          ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+          ::unsetenv("WAYLAND_DISPLAY");
+          ::unsetenv("SDL_VIDEODRIVER");
+          if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
+          ::execv(argv[0], argv.data());
+          ::_exit(127);
+        },
+        {});
+  }
+
   XServer x_;
   TempDir out_;
 };
@@ -255,19 +280,7 @@ TEST_F(WindowInX, ClosingTheWindowEndsABusyRun) {
 // When standard output is a terminal, the final text page is printed for
 // the prompt once the window has gone.
 TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
-  const std::string display = x_.Name();
-  const std::string sanitizer = SanitizerOptions();
-  const auto run = testing_support::RunOnPty(
-      [&] {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
-        ::execl(KB_KELVIX_PATH, KB_KELVIX_PATH, "--display=window", "--keys", "Esc", nullptr);
-        ::_exit(127);
-      },
-      {});
+  const auto run = KelvixOnPty({"--keys", "Esc"});
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(ExitStatus(run.status), 0);
   EXPECT_NE(run.output.find("coded by zorbo"), std::string::npos) << run.output;
@@ -339,8 +352,6 @@ TEST_F(WindowInX, TheFinalPageStaysUntilAKeyOrAClose) {
 // run as a closed one does: 129, the final page printed on the terminal that
 // started it, and nothing from Xlib.
 TEST_F(WindowInX, ADestroyedWindowEndsTheRunAsAClosedOne) {
-  const std::string display = x_.Name();
-  const std::string sanitizer = SanitizerOptions();
   std::thread destroyer([&] {
     const unsigned long window = x_.WaitForWindow("kelvix");
     // The list is up once the window has shown a picture.
@@ -352,17 +363,7 @@ TEST_F(WindowInX, ADestroyedWindowEndsTheRunAsAClosedOne) {
         kXHangGuard);
     x_.DestroyWindow(window);
   });
-  const auto run = testing_support::RunOnPty(
-      [&] {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
-        ::execl(KB_KELVIX_PATH, KB_KELVIX_PATH, "--display=window", nullptr);
-        ::_exit(127);
-      },
-      {});
+  const auto run = KelvixOnPty({});
   destroyer.join();
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(ExitStatus(run.status), 129);
