@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Figures of the window display, in a private Xvfb: the CPU kelvix and brevan
 # use while they wait for a key, the CPU of kelvix's exit effect, and the
-# memory (peak RSS) of each run. Figures, not tests: nothing is asserted.
+# memory (peak RSS) of each run, with the threads and the libraries mapped
+# (a GL renderer on this machine is Mesa's llvmpipe, libLLVM among them).
+# Figures, not tests: nothing is asserted.
 # usage: bench/window_figures.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,12 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 percent() { awk -v t="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f%%", 100 * t / hz / s }'; }
+mapped() {
+  local libraries llvm
+  libraries=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | sort -u)
+  llvm=$(echo "$libraries" | grep -c libLLVM || true)
+  echo "$(echo "$libraries" | wc -l) libraries mapped (libLLVM: $llvm), $(ls "/proc/$1/task" | wc -l) threads"
+}
 
 # A program waiting for a key: CPU over the given seconds, once the picture stands.
 idle_figure() {
@@ -46,7 +54,7 @@ idle_figure() {
   before=$(ticks "$program_pid")
   sleep "$seconds"
   after=$(ticks "$program_pid")
-  echo "$name waiting for a key: $((after - before)) ticks in $seconds s = $(percent $((after - before)) "$seconds") of a core; peak RSS $(peak_kib "$program_pid") KiB"
+  echo "$name waiting for a key: $((after - before)) ticks in $seconds s = $(percent $((after - before)) "$seconds") of a core; peak RSS $(peak_kib "$program_pid") KiB; $(mapped "$program_pid")"
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true
   program_pid=""

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
-#include <iostream>
+#include <initializer_list>
 #include <memory>
 
 #include "host/frame_log.h"
@@ -129,13 +130,15 @@ std::string Help(const ProgramInfo& info) {
       "\noptions:\n"
       "  --display   where to show the PC: the terminal (default), a window, or\n"
       "              headless (no output, virtual time, keys from --keys)\n"
-      "              window: Alt+Enter full screen; closing it ends the run\n"
+      "              window: Alt+Enter full screen; closing it ends the run; the\n"
+      "              program's last page stays up until a key or a close\n"
       "  --keys      key script: key names (Up Down Left Right PgUp PgDn Home End\n"
       "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
       "              character), each typed then 100 ms, wait:MS,\n"
       "              snap:PATH(.bin .txt .json .png), rec:PATH.png starts a\n"
       "              recording, rec:stop ends it\n"
-      "  --frames    write a JSON line for every frame shown that changed\n"
+      "  --frames    write a JSON line for every frame shown that changed or beeped\n"
+      "              (\"beep\": n, the PC's beeps since the frame before)\n"
       "  --record    record the whole run as an animated PNG: every frame the VGA\n"
       "              showed that changed, held for its time, both modes on one\n"
       "              720x540 (4:3) canvas: text dot for dot across and each\n"
@@ -154,8 +157,9 @@ std::string Help(const ProgramInfo& info) {
       "\nexit status:\n";
   for (const ExitStatus& status : info.statuses) help += StatusLine(status.code, status.meaning);
   help += StatusLine(kUsageError, "bad command line, or no terminal that can show the program");
-  help += StatusLine(kCannotWrite,
-                     "a snapshot, a recording or the frame log could not be written (one line says which)");
+  help += StatusLine(
+      kCannotWrite,
+      "a snapshot, a recording or the frame log could not be written (one line says which)");
   help += StatusLine(kScriptRanOut, "the key script ran out while the program waited for a key");
   help += StatusLine(kWindowClosed, "the window was closed");
   help += StatusLine(kEscapeHatch, "Ctrl-C three times, or SIGINT");
@@ -168,21 +172,32 @@ std::string Help(const ProgramInfo& info) {
   return help;
 }
 
+namespace {
+
+// Through stdio, not iostreams: their set-up at start alone costs a run half
+// a megabyte of memory.
+void Print(std::FILE* to, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), to);
+  std::fflush(to);
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program& program) {
   const std::string name(info.name);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   std::string error;
   const auto options = ParseOptions(args, error);
   if (!options) {
-    std::cerr << name << ": " << error << "; try --help\n";
+    Print(stderr, {name, ": ", error, "; try --help\n"});
     return kUsageError;
   }
   if (options->help) {
-    std::cout << Help(info);
+    Print(stdout, {Help(info)});
     return 0;
   }
   if (options->version) {
-    std::cout << name << " " << KB_VERSION << "\n";
+    Print(stdout, {name, " ", KB_VERSION, "\n"});
     return 0;
   }
 
@@ -190,20 +205,22 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
   if (options->keys) {
     const auto parsed = ParseKeyScript(*options->keys, error);
     if (!parsed) {
-      std::cerr << name << ": " << error << "\n";
+      Print(stderr, {name, ": ", error, "\n"});
       return kUsageError;
     }
     script = *parsed;
   }
-  std::ofstream frames_file;
+  // A stream is made only for a frame log: setting up any stream costs a run
+  // half a megabyte.
+  std::unique_ptr<std::ofstream> frames_file;
   std::unique_ptr<FrameLog> frame_log;
   if (options->frames_path) {
-    frames_file.open(*options->frames_path, std::ios::trunc);
-    if (!frames_file) {
-      std::cerr << name << ": cannot write the frame log " << *options->frames_path << "\n";
+    frames_file = std::make_unique<std::ofstream>(*options->frames_path, std::ios::trunc);
+    if (!*frames_file) {
+      Print(stderr, {name, ": cannot write the frame log ", *options->frames_path, "\n"});
       return kUsageError;
     }
-    frame_log = std::make_unique<FrameLog>(frames_file, *options->frames_path);
+    frame_log = std::make_unique<FrameLog>(*frames_file, *options->frames_path);
   }
 
   DisplayKind kind = options->display;
@@ -214,20 +231,20 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
   } else if (kind == DisplayKind::kWindow) {
     display = window::MakeDisplay(std::move(script), frame_log.get(), name, error);
     if (!display) {
-      std::cerr << name << ": " << error << "\n";
+      Print(stderr, {name, ": ", error, "\n"});
       return kUsageError;
     }
   } else {
     if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
-      std::cerr << name << ": standard input and output must be a terminal; "
-                << "for scripted runs use --display=headless\n";
+      Print(stderr, {name, ": standard input and output must be a terminal; ",
+                     "for scripted runs use --display=headless\n"});
       return kUsageError;
     }
     std::optional<terminal::PixelRequest> pixels;
     if (options->pixels) pixels = terminal::ParsePixelRequest(*options->pixels);
     display = terminal::MakeDisplay(std::move(script), frame_log.get(), pixels, error);
     if (!display) {
-      std::cerr << name << ": " << error << "\n";
+      Print(stderr, {name, ": ", error, "\n"});
       return kUsageError;
     }
   }
@@ -235,8 +252,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program
 
   pc::Machine machine;
   const int code = RunOnDisplay(machine, *display, program);
-  std::cout << machine.ConsoleOutput() << std::flush;
-  if (!display->Problem().empty()) std::cerr << name << ": " << display->Problem() << "\n";
+  Print(stdout, {machine.ConsoleOutput()});
+  if (!display->Problem().empty()) Print(stderr, {name, ": ", display->Problem(), "\n"});
   return code;
 }
 

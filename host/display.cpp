@@ -45,6 +45,7 @@ void Display::Finish(pc::Machine& machine, int& exit_code) {
     }
     if (!problem_.empty()) exit_code = kCannotWrite;
   }
+  HearBeeps();
   Close(machine, exit_code);
 }
 

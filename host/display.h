@@ -54,6 +54,9 @@ class Display : public pc::Driver {
   void PlayDue(pc::Machine& machine);
   // Samples the frame into frame_ for the frame log and the recordings.
   void SampleFrame(pc::Machine& machine);
+  // frame_ was just sampled: a display that sounds the PC's beeps sounds
+  // those it holds that are new.
+  virtual void HearBeeps() {}
   // A frame log or a recording takes every frame, even those a display
   // catching up does not show.
   bool NeedsEveryFrame() const { return frame_log_ != nullptr || recorder_.Active(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/bios_video.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -24,6 +25,7 @@ void PacedDisplay::Start(pc::Machine& machine) {
   wall_.Start(machine.Now());
   last_look_ = wall_.Now();
   SampleVideo(machine, frame_);
+  beeps_heard_ = frame_.beeps;
 }
 
 void PacedDisplay::OnFrame(pc::Machine& machine) {
@@ -41,6 +43,7 @@ void PacedDisplay::OnFrame(pc::Machine& machine) {
   const bool current = wall_.Now() < pc::FrameStart(machine.clock.Frame() + 1);
   if (!NeedsEveryFrame() && !current) return;
   SampleFrame(machine);
+  HearBeeps();
   if (current) Present();
 }
 
@@ -51,13 +54,12 @@ void PacedDisplay::OnIdle(pc::Machine& machine) {
   // What the program drew since the last frame edge (a key's effect) shows
   // now, not after the wait.
   SampleVideo(machine, frame_);
+  HearBeeps();
   Present();
   // The program waits for a key, so nothing on screen changes until the next
   // phase turn: sleep to it, to input, or to a scripted or the display's own
   // event, then bring machine time up to the wall.
-  const std::int64_t next_turn =
-      (machine.clock.Frame() / idle_phase_frames_ + 1) * idle_phase_frames_;
-  int wait_ms = std::min(wall_.MillisUntil(pc::FrameStart(next_turn)), ActOnDue(machine));
+  int wait_ms = MillisToNextTurn(machine);
   if (const auto next = player_.NextAt()) wait_ms = std::min(wait_ms, wall_.MillisUntil(*next));
   WaitForInput(machine, wait_ms);
   ActOnDue(machine);
@@ -75,7 +77,35 @@ void PacedDisplay::OnLongCall(pc::Machine& machine) {
   // What the program drew before the call (the list's frame while the
   // catalogue is built) is on screen meanwhile, as on the PC.
   SampleVideo(machine, frame_);
+  HearBeeps();
   Present();
+}
+
+void PacedDisplay::HoldFinalFrame(pc::Machine& machine) {
+  // The program is gone and the driver with it: time passes on the PC as
+  // it did at the prompt, turning the cursor and the blink, and nothing runs.
+  while (true) {
+    const pc::Micros wall = wall_.Now();
+    if (wall > machine.Now()) machine.Delay(wall - machine.Now());
+    SampleVideo(machine, frame_);
+    Present();
+    if (!WaitWhileHeld(MillisToNextTurn(machine))) return;
+  }
+}
+
+void PacedDisplay::HearBeeps() {
+  if (frame_.beeps == beeps_heard_) return;
+  beeps_heard_ = frame_.beeps;
+  const pc::Micros now = wall_.Now();
+  if (rung_at_ && now < *rung_at_ + pc::kBellLength) return;
+  rung_at_ = now;
+  Ring();
+}
+
+int PacedDisplay::MillisToNextTurn(pc::Machine& machine) {
+  const std::int64_t next_turn =
+      (machine.clock.Frame() / idle_phase_frames_ + 1) * idle_phase_frames_;
+  return std::min(wall_.MillisUntil(pc::FrameStart(next_turn)), ActOnDue(machine));
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "host/display.h"
 #include "host/frame_log.h"
@@ -50,14 +51,35 @@ class PacedDisplay : public Display {
   // Signals the process was sent: looked at on every call from the machine,
   // long DOS calls included, so looking must cost no more than reading a flag.
   virtual void HandleSignals(pc::Machine& machine) { (void)machine; }
+  // The PC beeped: sounds its bell as this display can. Beeps that come
+  // while the bell still sounds on the PC's speaker are one burst, rung once.
+  virtual void Ring() {}
+  // While the final frame is held: waits as WaitForInput does, and says
+  // whether the hold goes on (false once a key or a close ends it).
+  virtual bool WaitWhileHeld(int timeout_ms) {
+    (void)timeout_ms;
+    return false;
+  }
+
+  // After the program ended: shows its final frame with the cursor and the
+  // blink turning on, as the PC's screen waiting for the prompt, until
+  // WaitWhileHeld says the hold is over.
+  void HoldFinalFrame(pc::Machine& machine);
+  void HearBeeps() final;
 
   WallClock& Wall() { return wall_; }
   const WallClock& Wall() const { return wall_; }
 
  private:
+  // Until the next turn of what the display shows of a waiting program, or
+  // an event of the display's own, whichever comes first.
+  int MillisToNextTurn(pc::Machine& machine);
+
   WallClock wall_;
   std::int64_t idle_phase_frames_;
-  pc::Micros last_look_{};  // when a long DOS call last let the display act
+  pc::Micros last_look_{};             // when a long DOS call last let the display act
+  std::uint32_t beeps_heard_ = 0;      // the PC's beeps the display has heard of
+  std::optional<pc::Micros> rung_at_;  // on the wall, when the bell last rang
 };
 
 }  // namespace host

@@ -30,6 +30,8 @@ class ScriptPlayer {
   std::optional<pc::Micros> NextAt() const;
   // The timeline's end, after any trailing wait.
   pc::Micros End() const { return script_.end; }
+  // Whether there is a script at all, a lone wait included.
+  bool Scripted() const { return !script_.events.empty() || script_.end != pc::Micros{}; }
   // The first snapshot that could not be written; none is taken after it.
   const std::string& SnapshotError() const { return snapshot_error_; }
 

@@ -77,6 +77,7 @@ void SampleVideo(const pc::Machine& machine, VideoState& state) {
   state.blink_on = machine.BlinkOn();
   state.cursor_blink_on = machine.CursorBlinkOn();
   state.time = machine.Now();
+  state.beeps = machine.bios_video.BeepCount();
   state.cursor_shape = video.CursorShape();
   if (state.IsText()) {
     // The CRTC counts cells and wraps within the 16 K cells of text memory.

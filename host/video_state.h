@@ -48,6 +48,7 @@ struct VideoState {
   bool blink_on = true;         // blinking characters shown, in their phase
   bool cursor_blink_on = true;  // the cursor shown, in its phase
   pc::Micros time{};
+  std::uint32_t beeps = 0;  // the PC's beeps since it started (the bell, fn 0Eh)
 
   bool IsText() const { return mode == pc::VideoMode::kText80x25; }
 };
@@ -67,7 +68,7 @@ std::optional<CursorLines> ShownCursorLines(const VideoState& state);
 VideoState SampleVideo(const pc::Machine& machine);
 // Samples into an existing state, reusing its buffer: no allocation per frame.
 void SampleVideo(const pc::Machine& machine, VideoState& into);
-// True when the two show the same picture (time and blink phase aside).
+// True when the two show the same picture (time, blink phase and beeps aside).
 bool SamePicture(const VideoState& a, const VideoState& b);
 
 // 64-bit FNV-1a, the frame log's hash.

@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
+#include "pc/clock.h"
 #include "pc/video_adapter.h"
 
 namespace pc {
+
+// The teletype's bell (fn 0Eh with AL = 7): the BIOS sounds the speaker
+// through timer 2 at 1193182 / 1331 Hz (896 Hz) for 31/64 s.
+inline constexpr double kBellFrequencyHz = 1'193'182.0 / 1331;
+inline constexpr Micros kBellLength{31 * 1'000'000 / 64};
 
 struct CharacterAndAttribute {
   std::uint8_t character = 0;

@@ -14,6 +14,9 @@
 //                          ("none" or "enter") while a long DOS call runs
 //   stall BREVAN SIGNAL    from the signal (a number) to exit, sent while the
 //                          terminal has stopped reading during the fade
+//   startup KELVIX DIR [RUNS]   from the fork to the end of the first frame
+//                          (median and best of RUNS, 20 by default), the
+//                          memory then, and whether any SDL library is mapped
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -116,6 +119,7 @@ class PtyChild {
     if (::write(master_, bytes.data(), bytes.size()) < 0) std::perror("write");
   }
   void Signal(int signal_number) { ::kill(pid_, signal_number); }
+  pid_t Pid() const { return pid_; }
   int Wait() {
     int status = 0;
     ::wait4(pid_, &status, 0, &usage);
@@ -301,6 +305,57 @@ int SignalDuringCall(const char* kelvix, const char* directory, const std::strin
   return 0;
 }
 
+// A line of /proc/PID/status, such as "VmRSS:", as its value in KiB.
+long StatusKib(pid_t pid, const std::string& field) {
+  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::string_view(line).starts_with(field)) kib = std::atol(line + field.size());
+  }
+  std::fclose(status);
+  return kib;
+}
+
+bool MapsSdl(pid_t pid) {
+  FILE* maps = std::fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(), "r");
+  if (maps == nullptr) return false;
+  char line[1024];
+  bool sdl = false;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    sdl = sdl || std::string_view(line).find("libSDL") != std::string_view::npos;
+  }
+  std::fclose(maps);
+  return sdl;
+}
+
+int Startup(const char* kelvix, const char* directory, int runs) {
+  std::vector<double> ms;
+  long rss_kib = 0;
+  long peak_kib = 0;
+  bool sdl = false;
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point start = Clock::now();
+    PtyChild child({kelvix}, directory, 80, 25);
+    if (!child.PumpUntil(kFrameEnd, 0)) return 1;
+    ms.push_back(MsSince(start));
+    child.PumpQuiet(200);
+    rss_kib = StatusKib(child.Pid(), "VmRSS:");
+    peak_kib = StatusKib(child.Pid(), "VmHWM:");
+    sdl = sdl || MapsSdl(child.Pid());
+    child.Signal(SIGTERM);
+    while (child.Pump(1000)) {
+    }
+    child.Wait();
+  }
+  std::printf(
+      "kelvix on a pty, fork to the end of its first frame: median %.2f ms, best %.2f ms (%d "
+      "runs); RSS at the list %ld KiB, peak %ld KiB; SDL mapped: %s\n",
+      Median(ms), *std::ranges::min_element(ms), runs, rss_kib, peak_kib, sdl ? "yes" : "no");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,11 +373,15 @@ int main(int argc, char** argv) {
                runs, cell_width, cell_height);
   }
   if (mode == "stall" && argc == 4) return SignalWhileStalled(argv[2], std::atoi(argv[3]));
+  if (mode == "startup" && (argc == 4 || argc == 5)) {
+    return Startup(argv[2], argv[3], argc == 5 ? std::max(1, std::atoi(argv[4])) : 20);
+  }
   if (mode == "signal" && (argc == 5 || argc == 6)) {
     return SignalDuringCall(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 300);
   }
   std::fprintf(stderr,
                "usage: pty_figures latency KELVIX DIR | cpu BREVAN COLS ROWS [WAY [RUNS [CELL]]] |"
-               " signal KELVIX DIR none|enter [MS] | stall BREVAN SIGNAL\n");
+               " signal KELVIX DIR none|enter [MS] | stall BREVAN SIGNAL |"
+               " startup KELVIX DIR [RUNS]\n");
   return 2;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Release programs and prints the terminal display's figures: key
-# latency, brevan's CPU (the median of 3 runs), bytes and pictures sent for a
+# Builds the Release programs and prints the terminal display's figures: the
+# time from the fork to the first frame, key latency, brevan's CPU (the median of 3 runs), bytes and pictures sent for a
 # whole run at 80x25 and 132x43 in each way of showing its picture, the
 # picture's cost over a fade and a blackout, bytes per frame, CPU while idle,
 # how soon SIGTERM ends a long listing and a long load, and how soon SIGTERM
@@ -24,6 +24,7 @@ cp "$root"/samples/* "$work/art/"
 for i in $(seq 1 100); do printf '\033[1;3%dmline %d of a long file\r\n' $((i % 7 + 1)) "$i"; done \
   > "$work/art/ALONG.ANS"
 
+"$figures" startup "$kelvix" "$work/art"
 "$figures" latency "$kelvix" "$work/art"
 for signal in 15 1; do "$figures" stall "$brevan" "$signal"; done
 for size in "80 25" "132 43"; do

@@ -122,6 +122,9 @@ class TerminalDisplay : public PacedDisplay {
     }
   }
 
+  // The PC's bell is the terminal's.
+  void Ring() override { terminal_.Write("\a"); }
+
   void Present() override {
     if (NeedsNotice()) {
       ShowNotice();

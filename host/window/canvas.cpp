@@ -1,7 +1,9 @@
 #include "host/window/canvas.h"
 
-#include <SDL.h>
+#include <glob.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/window/layout.h"
@@ -17,6 +19,19 @@ constexpr std::int64_t kAssumedRefreshHz = 60;
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
+}
+
+// Whether the machine has a GPU of its own: a DRM render node we may use.
+bool HasGpu() {
+  glob_t nodes{};
+  bool usable = false;
+  if (::glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0) {
+    for (std::size_t i = 0; i < nodes.gl_pathc && !usable; ++i) {
+      usable = ::access(nodes.gl_pathv[i], R_OK | W_OK) == 0;
+    }
+  }
+  ::globfree(&nodes);
+  return usable;
 }
 
 // Input the programs never see would only wake the display up for nothing.
@@ -59,6 +74,15 @@ bool Canvas::Open(std::string_view title, std::string& error) {
   // usual meaning instead of turning into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Without a GPU, a GL renderer is Mesa's llvmpipe: 55 MB of libraries and
+  // six threads for a picture SDL's software renderer draws in a few per
+  // cent of a core (SDL would still ask GL about the window's framebuffer
+  // unless told not to). A GPU's own driver is left to SDL. Either way the
+  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION win.
+  if (!HasGpu()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Only a display server will do: SDL would otherwise fall back to a
   // window nobody can see. A driver the person names is taken as named.
   if (!Set("SDL_VIDEODRIVER")) {
@@ -66,6 +90,7 @@ bool Canvas::Open(std::string_view title, std::string& error) {
     const bool wayland = Set("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
+  WatchX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     error = std::string("cannot open a window") +
@@ -96,10 +121,12 @@ bool Canvas::Open(std::string_view title, std::string& error) {
   SDL_ShowWindow(window_);
   IgnoreUnusedEvents();
   SDL_StartTextInput();
+  watch_ = std::make_unique<X11Watch>(window_);
   return true;
 }
 
 Canvas::~Canvas() {
+  watch_.reset();  // its filter goes before SDL does
   ReleaseTextures();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -137,18 +164,21 @@ bool Canvas::FitTextures(int frame_width, int frame_height, int prescaled_width,
   return true;
 }
 
-void Canvas::Show(const RgbFrame* frame) {
-  if (frame == nullptr && !has_frame_) return;
+void Canvas::Show(std::span<const std::uint8_t> rgb, int width, int height) {
+  const bool again = rgb.empty();
+  if ((again && !has_frame_) || Gone()) return;
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
   const Rect rect = PictureRect({output_width, output_height});
-  const int width = frame != nullptr ? frame->width : frame_width_;
-  const int height = frame != nullptr ? frame->height : frame_height_;
+  if (again) {
+    width = frame_width_;
+    height = frame_height_;
+  }
   const Size times = Prescale({width, height}, rect);
   if (!FitTextures(width, height, width * times.width, height * times.height)) return;
-  if (frame != nullptr) {
-    SDL_UpdateTexture(frame_texture_, nullptr, frame->rgb.data(), frame->width * 3);
+  if (!again) {
+    SDL_UpdateTexture(frame_texture_, nullptr, rgb.data(), width * 3);
     has_frame_ = true;
   }
   SDL_Texture* source = frame_texture_;
@@ -165,8 +195,32 @@ void Canvas::Show(const RgbFrame* frame) {
 }
 
 void Canvas::ToggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (watch_->WindowManagerRuns()) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Nobody to ask: SDL would take the window for full screen while it stays
+  // as it was, and draw the picture for a screen it is not on. The window
+  // is moved over the whole screen instead, and back.
+  if (covers_screen_) {
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    covers_screen_ = false;
+    return;
+  }
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowPosition(window_, screen.x, screen.y);
+  SDL_SetWindowSize(window_, screen.w, screen.h);
+  covers_screen_ = true;
+}
+
+void Canvas::SetTitle(std::string_view title) {
+  const std::string name(title);
+  SDL_SetWindowTitle(window_, name.c_str());
 }
 
 std::int64_t Canvas::RefreshPeriodUs() const {

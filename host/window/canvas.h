@@ -2,15 +2,15 @@
 // for dot and smoothed to fit the window at 4:3.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "host/rasteriser.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "host/window/x11_watch.h"
 
 namespace host::window {
 
@@ -24,12 +24,15 @@ class Canvas {
   // Starts SDL's video and opens a resizable window; false and a one-line
   // reason when no display server can be reached.
   bool Open(std::string_view title, std::string& error);
-  // Shows frame, or the last one again when frame is null (after the window
-  // was uncovered or resized).
-  void Show(const RgbFrame* frame);
+  // Shows a frame of width x height dots, 3 bytes a dot; or, with no
+  // bytes, the last one again (after the window was uncovered or resized).
+  void Show(std::span<const std::uint8_t> rgb, int width, int height);
   void ToggleFullScreen();
+  void SetTitle(std::string_view title);
   // How often the screen under the window refreshes, in microseconds.
   std::int64_t RefreshPeriodUs() const;
+  // Whether another program destroyed the window.
+  bool Gone() const { return watch_ != nullptr && watch_->Gone(); }
 
  private:
   // Makes the textures fit the frame's size and the picture's rectangle.
@@ -46,6 +49,9 @@ class Canvas {
   int prescaled_height_ = 0;
   bool video_started_ = false;
   bool has_frame_ = false;
+  std::unique_ptr<X11Watch> watch_;
+  bool covers_screen_ = false;  // made full screen by hand, with no window manager to ask
+  SDL_Rect windowed_{};         // where it was before
 };
 
 }  // namespace host::window

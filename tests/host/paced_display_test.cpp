@@ -41,6 +41,7 @@ class RecordingDisplay : public host::PacedDisplay {
 
   std::vector<Wait> waits;
   std::vector<Presented> presented;
+  std::vector<std::int64_t> rings_us;  // the wall at each ring of the bell
 
  protected:
   void WaitForInput(pc::Machine& machine, int timeout_ms) override {
@@ -60,6 +61,8 @@ class RecordingDisplay : public host::PacedDisplay {
     presented.push_back(
         {wall_.count(), frame_.time, frame_.shown.empty() ? std::uint8_t{0} : frame_.shown[0]});
   }
+
+  void Ring() override { rings_us.push_back(wall_.count()); }
 
   int ActOnDue(pc::Machine& machine) override {
     (void)machine;
@@ -157,6 +160,41 @@ TEST(PacedDisplay, ALongDosCallLooksAtInputEveryTenMilliseconds) {
   });
   EXPECT_EQ(looks, 10u);
   EXPECT_EQ(display.presented.size(), 10u) << "the screen is drawn at each look";
+}
+
+// Beeps while the PC's bell still sounds (31/64 s) are one burst, rung once,
+// at the frame that holds them, the final one included; a program waiting
+// for a key is heard at once.
+TEST(PacedDisplay, BeepsRingTheBellOncePerBurst) {
+  struct Case {
+    const char* name;
+    std::vector<int> beeps_ms;  // the program beeps at these times, then ends
+    std::vector<int> rings_ms;
+  };
+  const Case cases[] = {
+      {"three at once", {0, 0, 0}, {0}},
+      {"one while the bell sounds", {0, 300}, {0}},
+      {"one after it ended", {0, 300, 600}, {0, 600}},
+      {"one as the program ends", {1000}, {1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDisplay display(pc::kBlinkPhaseFrames);
+    pc::Machine machine;
+    host::RunOnDisplay(machine, display, [&c](pc::Machine& m) {
+      kit::Console console(m);
+      int now_ms = 0;
+      for (const int at_ms : c.beeps_ms) {
+        console.WaitMs(static_cast<std::uint16_t>(at_ms - now_ms));
+        now_ms = at_ms;
+        console.WriteText("\a");
+      }
+    });
+    ASSERT_EQ(display.rings_us.size(), c.rings_ms.size());
+    for (std::size_t i = 0; i < c.rings_ms.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(display.rings_us[i]), c.rings_ms[i] * 1000.0, 15'000);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/frame_log.h"
 #include "host/png_file.h"
@@ -119,6 +122,34 @@ TEST(FrameLog, WritesOnlyFramesThatDiffer) {
       "{\"t\": 0, \"mode\": 3, \"start\": 0, \"cursor\": [1, 1, true], \"dac\": \""))
       << lines;
   EXPECT_NE(lines.find("{\"t\": 15, \"mode\": 3"), std::string::npos);
+}
+
+// A frame during which the PC beeped carries the beeps since the frame
+// before, even where it looks as that one did; none, no field.
+TEST(FrameLog, NotesTheBeepsSinceTheFrameBefore) {
+  pc::Machine machine;
+  std::ostringstream out;
+  host::FrameLog log(out);
+  const auto frame_after = [&](int beeps) {
+    for (int i = 0; i < beeps; ++i) machine.bios_video.Beep();
+    machine.Delay(pc::MillisToMicros(15));
+    log.Present(host::SampleVideo(machine));
+  };
+  frame_after(2);  // the first frame
+  frame_after(0);  // the same picture, no beep: no line
+  frame_after(1);  // the same picture with a beep
+  machine.video.TextMemory()[0] = 'x';
+  frame_after(0);  // a new picture, no beep
+  std::istringstream lines(out.str());
+  std::vector<std::string> beeps;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.ends_with("}")) << line;
+    const std::size_t at = line.find(", \"beep\": ");
+    beeps.push_back(at == std::string::npos ? "-" : line.substr(at + 10, line.size() - at - 11));
+    // The fields before it keep their order and meaning.
+    EXPECT_NE(line.find("\"page\": \""), std::string::npos) << line;
+  }
+  EXPECT_EQ(beeps, (std::vector<std::string>{"2", "1", "-"}));
 }
 
 TEST(FrameLog, HashIsFnv1a64) {

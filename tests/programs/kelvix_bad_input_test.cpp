@@ -193,6 +193,10 @@ TEST(KelvixBadInput, ControlBytesInATitleActAsConsoleControls) {
   const pc::Machine& machine = *run.machine;
 
   EXPECT_EQ(machine.bios_video.BeepCount(), 1u);
+  // The frame log notes it, once.
+  const std::size_t beep = run.frames.find("\"beep\": 1}");
+  EXPECT_NE(beep, std::string::npos) << run.frames;
+  EXPECT_EQ(run.frames.find("\"beep\"", beep + 1), std::string::npos) << run.frames;
   EXPECT_EQ(Cells(machine, 13, 1, 1), "E");
   EXPECT_EQ(Cells(machine, 13, 6, 23), "       T.ANS  ABD ");
   EXPECT_EQ(Cells(machine, 14, 2, 50),

@@ -19,6 +19,7 @@
 #include "host/terminal/display.h"
 #include "host/terminal/text_renderer.h"
 #include "host/video_state.h"
+#include "kit/console.h"
 #include "pc/machine.h"
 #include "show/show.h"
 #include "tests/host/png_reader.h"
@@ -396,6 +397,27 @@ TEST(TerminalDisplayTest, ThePageLeftForThePromptIsThePCsScreenOnAnyBackground) 
     }
     EXPECT_EQ(paper_cells, 0) << "cells of the page show the terminal's background";
   }
+}
+
+// The PC's bell is the terminal's: three beeps at once are one BEL, a beep
+// after the PC's bell would have ended another, the last as the run ends.
+TEST(TerminalDisplayTest, TheBiosBellRingsOncePerBurst) {
+  ScriptedTerminal terminal(80, 25);
+  std::vector<double> rung_ms;
+  terminal.on_write = [&rung_ms](const ScriptedTerminal& t) {
+    if (t.Output().ends_with('\a')) rung_ms.push_back(t.NowMs());
+  };
+  const auto beeping = [](pc::Machine& machine) {
+    kit::Console console(machine);
+    console.WriteText("\a\a\a");
+    console.WaitMs(1000);
+    console.WriteText("\a");
+  };
+  ASSERT_EQ(RunOn(terminal, beeping), 0);
+  EXPECT_EQ(std::ranges::count(terminal.Output(), '\a'), 2);
+  ASSERT_EQ(rung_ms.size(), 2u);
+  EXPECT_NEAR(rung_ms[0], 0, 2 * kFrameMs);
+  EXPECT_NEAR(rung_ms[1], 1000, 2 * kFrameMs);
 }
 
 }  // namespace

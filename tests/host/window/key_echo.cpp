@@ -5,7 +5,8 @@
 // it is read, so a test can wait for one. With KB_ECHO_BUSY set it never
 // reads a key and never waits for one: "timer" polls the timer for ever,
 // "dos" lists the current directory for ever (DOS calls that take no machine
-// time, so no frame edge ever comes).
+// time, so no frame edge ever comes). With KB_ECHO_BEEP set it sounds the
+// BIOS's bell once before it reads a key.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace {
 
 void EchoKeyWords(pc::Machine& machine) {
   constexpr std::uint16_t kQuit = 0x1071;  // 'q'
+  if (std::getenv("KB_ECHO_BEEP") != nullptr) machine.bios_video.Beep();
   while (true) {
     const std::uint16_t word = machine.ReadEnhancedKey();
     char line[8];

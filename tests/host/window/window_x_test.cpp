@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
+#include <thread>
+#include <tuple>
 
 #include "host/window/layout.h"
 #include "tests/host/apng_reader.h"
@@ -128,6 +131,31 @@ class WindowInX : public ::testing::Test {
 
   std::string Stderr() const { return ReadFile(out_.path() / "stderr"); }
 
+  // kelvix over the samples on the window display in the X server, its
+  // standard streams a pseudo-terminal, with these arguments after the display's.
+  testing_support::PtyRun KelvixOnPty(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    std::string program = KB_KELVIX_PATH;
+    std::string window = "--display=window";
+    argv.push_back(program.data());
+    argv.push_back(window.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string display = x_.Name();
+    const std::string sanitizer = SanitizerOptions();
+    return testing_support::RunOnPty(
+        [&] {
+          ::setenv("DISPLAY", display.c_str(), 1);
+          ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+          ::unsetenv("WAYLAND_DISPLAY");
+          ::unsetenv("SDL_VIDEODRIVER");
+          if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
+          ::execv(argv[0], argv.data());
+          ::_exit(127);
+        },
+        {});
+  }
+
   XServer x_;
   TempDir out_;
 };
@@ -155,18 +183,36 @@ TEST_F(WindowInX, ShowsWhatThePngSnapshotOfTheSameMomentShows) {
         [&] { return (frame = testing_support::ReadPng(png_path)).has_value(); }, kXHangGuard))
         << "no snapshot; stderr: " << Stderr();
     EXPECT_EQ(frame->width, c.width);
-    // The window shows the frame at its next refresh after the snapshot.
-    std::string difference = "no screenshot";
-    testing_support::WaitUntil(
-        [&] {
-          const auto shot = x_.Capture(x_.WaitForWindow(c.name));
-          if (shot) difference = DifferenceFromScaled(*frame, *shot);
-          return difference.empty();
-        },
-        kXHangGuard);
-    EXPECT_EQ(difference, "");
+    // The window shows the frame at its next refresh after the snapshot, at
+    // its first size, then full screen (with no window manager here, the
+    // window itself covers the screen), then back.
+    const unsigned long window = x_.WaitForWindow(c.name);
+    for (const auto& [size, width, height] :
+         {std::tuple{"first", 720, 540}, std::tuple{"full screen", 1024, 768},
+          std::tuple{"first again", 720, 540}}) {
+      SCOPED_TRACE(size);
+      if (std::string_view(size) != "first") {
+        ASSERT_TRUE(x_.TypeKeys(window, {"alt+Return"}));
+      }
+      std::string difference = "no screenshot";
+      testing_support::WaitUntil(
+          [&] {
+            const auto shot = x_.Capture(window);
+            if (!shot) return false;
+            if (shot->width != width || shot->height != height) {
+              std::ostringstream size_now;
+              size_now << "the window is " << shot->width << "x" << shot->height;
+              difference = size_now.str();
+            } else {
+              difference = DifferenceFromScaled(*frame, *shot);
+            }
+            return difference.empty();
+          },
+          kXHangGuard);
+      EXPECT_EQ(difference, "");
+    }
 
-    x_.RequestClose(x_.WaitForWindow(c.name));
+    x_.RequestClose(window);
     EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 129);
     EXPECT_EQ(Stderr(), "");
   }
@@ -202,6 +248,11 @@ TEST_F(WindowInX, KeysReachTheProgramAsBiosKeyWords) {
   ASSERT_TRUE(testing_support::WaitUntil([&] { return Stderr() == "2D78\n"; }, kXHangGuard))
       << Stderr();
   ASSERT_TRUE(x_.TypeKeys(window, names));
+  // The program has ended; its window stays until a key.
+  const unsigned long ended =
+      x_.WaitForWindow("window_key_echo: ended with status 0; a key closes");
+  ASSERT_NE(ended, 0u) << Stderr();
+  ASSERT_TRUE(x_.TypeKeys(ended, {"space"}));
   EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0) << Stderr();
   EXPECT_EQ(ReadFile(out_.path() / "stdout"), expected);
 }
@@ -229,23 +280,138 @@ TEST_F(WindowInX, ClosingTheWindowEndsABusyRun) {
 // When standard output is a terminal, the final text page is printed for
 // the prompt once the window has gone.
 TEST_F(WindowInX, TheFinalPageIsPrintedOnTheTerminal) {
-  const std::string display = x_.Name();
-  const std::string sanitizer = SanitizerOptions();
-  const auto run = testing_support::RunOnPty(
-      [&] {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (::chdir(KB_SOURCE_DIR "/samples") != 0) ::_exit(126);
-        ::execl(KB_KELVIX_PATH, KB_KELVIX_PATH, "--display=window", "--keys", "Esc", nullptr);
-        ::_exit(127);
-      },
-      {});
+  const auto run = KelvixOnPty({"--keys", "Esc"});
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(ExitStatus(run.status), 0);
   EXPECT_NE(run.output.find("coded by zorbo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("i know it sucks, so blow me"), std::string::npos) << run.output;
+}
+
+// A program that ends on its own leaves its last page in the window, as the
+// PNG snapshot of its final state shows it (the cursor blinking where the
+// prompt would take over), under a title that says so; a key or a close then
+// ends the run with the program's status.
+TEST_F(WindowInX, TheFinalPageStaysUntilAKeyOrAClose) {
+  struct Case {
+    const char* name;
+    const char* program;
+    std::filesystem::path directory;
+    std::vector<std::string> keys;  // typed into the window: the program ends
+    bool close;                     // the hold ended by a close, else by a key
+  };
+  const Case cases[] = {
+      {"kelvix", KB_KELVIX_PATH, KB_SOURCE_DIR "/samples", {"Escape"}, false},
+      {"brevan", KB_BREVAN_PATH, out_.path(), {"space"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same keys headless, the snapshot taken of the state the program left.
+    const auto final_png = out_.path() / (std::string(c.name) + "-final.png");
+    const std::string headless_keys = std::string(c.name) == "brevan"
+                                          ? "wait:5000 Space wait:30000 snap:"
+                                          : "Esc wait:30000 snap:";
+    ChildOptions headless =
+        Program(c.program, c.directory,
+                {"--display=headless", "--keys", headless_keys + final_png.string()});
+    ChildProcess reference(headless);
+    ASSERT_EQ(ExitStatus(reference.Wait(kXHangGuard)), 0) << Stderr();
+    const auto frame = testing_support::ReadPng(final_png);
+    ASSERT_TRUE(frame);
+
+    ChildProcess program(Program(c.program, c.directory, {}));
+    const unsigned long window = x_.WaitForWindow(c.name);
+    ASSERT_NE(window, 0u) << "no window; stderr: " << Stderr();
+    // A key typed before the program looks waits in the BIOS's buffer.
+    ASSERT_TRUE(x_.TypeKeys(window, c.keys));
+    const std::string ended_title = std::string(c.name) + ": ended with status 0; a key closes";
+    const unsigned long ended = x_.WaitForWindow(ended_title);
+    ASSERT_NE(ended, 0u) << "no window held; stderr: " << Stderr();
+    // The cursor blinks: the snapshot's phase comes round.
+    std::string difference = "no screenshot";
+    testing_support::WaitUntil(
+        [&] {
+          const auto shot = x_.Capture(ended);
+          if (shot) difference = DifferenceFromScaled(*frame, *shot);
+          return difference.empty();
+        },
+        kXHangGuard);
+    EXPECT_EQ(difference, "");
+    EXPECT_FALSE(program.Ended()) << "the run did not wait for the person";
+
+    if (c.close) {
+      x_.RequestClose(ended);
+    } else {
+      ASSERT_TRUE(x_.TypeKeys(ended, {"Return"}));
+    }
+    EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0);
+    EXPECT_EQ(Stderr(), "");
+  }
+}
+
+// A window destroyed under the program (a window manager's kill) ends the
+// run as a closed one does: 129, the final page printed on the terminal that
+// started it, and nothing from Xlib.
+TEST_F(WindowInX, ADestroyedWindowEndsTheRunAsAClosedOne) {
+  std::thread destroyer([&] {
+    const unsigned long window = x_.WaitForWindow("kelvix");
+    // The list is up once the window has shown a picture.
+    testing_support::WaitUntil(
+        [&] {
+          const auto shot = x_.Capture(window);
+          return shot && std::ranges::any_of(shot->rgb, [](std::uint8_t v) { return v != 0; });
+        },
+        kXHangGuard);
+    x_.DestroyWindow(window);
+  });
+  const auto run = KelvixOnPty({});
+  destroyer.join();
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(ExitStatus(run.status), 129);
+  EXPECT_NE(run.output.find("CIRCUIT.ANS"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("X Error"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("BadWindow"), std::string::npos) << run.output;
+}
+
+// The BIOS's bell is the PC speaker's tone through SDL's audio: 896 Hz for
+// 31/64 s, quietly (the disk driver writes what would be heard to a file);
+// with no sound to be had, silence and no word about it (the disk driver,
+// asked for by name, says that it writes a file).
+TEST_F(WindowInX, TheBellIsHeardWhereThereIsSoundAndQuietWhereThereIsNone) {
+  struct Case {
+    const char* driver;  // SDL_AUDIODRIVER; none: whatever this machine has
+    bool writes_file;
+  };
+  const Case cases[] = {{"disk", true}, {"dummy", false}, {nullptr, false}, {"nonesuch", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver != nullptr ? c.driver : "unset");
+    const auto sound = out_.path() / "sound.raw";
+    std::filesystem::remove(sound);
+    ChildOptions options = Program(KB_KEY_ECHO_PATH, out_.path(), {"--keys", "wait:3000 q"});
+    options.environment.emplace_back("KB_ECHO_BEEP", "1");
+    options.environment.emplace_back("SDL_AUDIODRIVER", c.driver != nullptr
+                                                            ? std::optional<std::string>(c.driver)
+                                                            : std::nullopt);
+    options.environment.emplace_back("SDL_DISKAUDIOFILE", sound.string());
+    ChildProcess program(options);
+    EXPECT_EQ(ExitStatus(program.Wait(kXHangGuard)), 0) << Stderr();
+    if (!c.writes_file) {
+      EXPECT_EQ(Stderr(), "1071\n") << "more than the key read";
+      continue;
+    }
+    // Signed 16-bit samples, one channel, at 48 kHz; silence around the tone.
+    const std::string bytes = ReadFile(sound);
+    std::vector<int> tone;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                    static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+      if (sample != 0) tone.push_back(sample);
+    }
+    EXPECT_NEAR(static_cast<double>(tone.size()) / 48'000, 31.0 / 64, 0.002);
+    int flips = 0;
+    for (std::size_t i = 1; i < tone.size(); ++i) flips += (tone[i] > 0) != (tone[i - 1] > 0);
+    EXPECT_NEAR(flips / 2.0 / (31.0 / 64), 1'193'182.0 / 1331, 3);
+    EXPECT_LE(*std::ranges::max_element(tone), 32768 / 8) << "not quiet";
+  }
 }
 
 // The window records through the display's base: brevan's fade in, ended

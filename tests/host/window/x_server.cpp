@@ -171,6 +171,11 @@ void XServer::RequestClose(unsigned long window) {
   XFlush(connection_);
 }
 
+void XServer::DestroyWindow(unsigned long window) {
+  XDestroyWindow(connection_, window);
+  XFlush(connection_);
+}
+
 bool XServer::TypeKeys(unsigned long window, const std::vector<std::string>& keys) {
   XSetInputFocus(connection_, window, RevertToParent, CurrentTime);
   XSync(connection_, False);

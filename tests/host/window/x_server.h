@@ -47,6 +47,9 @@ class XServer {
   std::optional<Screenshot> Capture(unsigned long window);
   // Asks the window to close, as a window manager's close button does.
   void RequestClose(unsigned long window);
+  // Destroys the window under its program, as a window manager's kill or
+  // xdotool windowclose does.
+  void DestroyWindow(unsigned long window);
   // Gives the window the keyboard and types the xdotool key names into it,
   // one after the other; false if xdotool failed.
   bool TypeKeys(unsigned long window, const std::vector<std::string>& keys);
