@@ -52,6 +52,7 @@ void PacedDisplay::OnIdle(pc::Machine& machine) {
   // now, not after the wait.
   SampleVideo(machine, frame_);
   Present();
+  WaitingForKey();
   // The program waits for a key, so nothing on screen changes until the next
   // phase turn: sleep to it, to input, or to a scripted or the display's own
   // event, then bring machine time up to the wall.
