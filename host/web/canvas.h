@@ -16,7 +16,7 @@ class Canvas {
 
  private:
   RgbFrame rgb_;
-  std::vector<std::uint8_t> rgba_;  // what the canvas takes: RGB and an opaque alpha
+  std::vector<std::uint32_t> rgba_;  // what the canvas takes: RGB and an opaque alpha
   VideoState shown_;
   bool has_shown_ = false;
 };

@@ -23,8 +23,11 @@ EM_JS(int, kb_page_take_key, (char* key, int key_size, char* code, int code_size
 
 EM_JS(int, kb_page_stop_requested, (), { return Module.kbPage.stopRequested() ? 1 : 0; });
 
+// The picture is handed over as a view of the module's memory, not a copy:
+// the canvas copies it once, as it takes it.
 EM_JS(void, kb_page_show_picture, (const std::uint8_t* rgba, int width, int height), {
-  Module.kbPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  Module.kbPage.showPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
+                            height);
 });
 
 EM_JS(void, kb_page_say_waiting, (), { Module.kbPage.waiting(); });
@@ -63,8 +66,8 @@ bool StopRequested() {
   return kb_page_stop_requested() != 0;
 }
 
-void ShowPicture(std::span<const std::uint8_t> rgba, int width, int height) {
-  kb_page_show_picture(rgba.data(), width, height);
+void ShowPicture(std::span<const std::uint32_t> rgba, int width, int height) {
+  kb_page_show_picture(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height);
 }
 
 void SayWaiting() {

@@ -33,8 +33,9 @@ std::optional<PressedKey> TakeKey();
 // The page wants the run to end (a new folder, the page closing).
 bool StopRequested();
 
-// Shows the picture, width x height dots of red, green, blue and alpha.
-void ShowPicture(std::span<const std::uint8_t> rgba, int width, int height);
+// Shows the picture, width x height dots, each a word whose bytes in memory
+// are red, green, blue and alpha.
+void ShowPicture(std::span<const std::uint32_t> rgba, int width, int height);
 
 // The program waits for a key and the canvas shows all it drew.
 void SayWaiting();
