@@ -77,7 +77,7 @@
         picture.height = height;
         fitScreen();
       }
-      pictureContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      pictureContext.putImageData(new ImageData(rgba, width, height), 0, 0);
       drawScreen();
       if (times.firstPicture === null) times.firstPicture = performance.now();
     },
@@ -230,7 +230,13 @@
     restart();
   }
 
-  if (picker) picker.addEventListener('change', () => takeFiles([...picker.files]));
+  if (picker) {
+    picker.addEventListener('change', () => {
+      const files = [...picker.files];
+      picker.value = '';  // the same file picked again is taken again
+      takeFiles(files);
+    });
+  }
   if (program === 'kelvix') {
     const zone = document.body;
     zone.addEventListener('dragover', (event) => {

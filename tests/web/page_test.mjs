@@ -150,8 +150,11 @@ test('a key script runs in machine time: kelvix\'s snapshots are the native ones
   await AssertSnapshotsEqual(
     page, ['list.png', 'down.png', 'view.png', 'help.png', 'roll.png', 'wipe.png', 'end.png'],
     expected);
-  // What the program left stays on the canvas.
+  // What the program left stays on the canvas; run again, it comes again.
   await AssertPictureEquals(page, `${expected}end.png`, 'the final page');
+  await page.Evaluate('document.getElementById("run-again").click()');
+  assert.equal(await page.Evaluate('kbPage.started(2).then(() => kbPage.ended())'), 0);
+  await AssertPictureEquals(page, `${expected}end.png`, 'the final page run again');
 });
 
 test('a key script runs in machine time: brevan\'s snapshots are the native ones', kTimeout,
