@@ -172,7 +172,9 @@
     state = 'ended';
     exitStatus = code;
     const ended = stop ? 'was stopped' : `ended with exit status ${code}`;
-    say([`${program} ${ended}.`, lastConsole.trim(), lastProblem].filter(Boolean).join(' '));
+    const why = lastProblem ? `: ${lastProblem}` : '';
+    const wrote = lastConsole.trim() ? ` It wrote: ${lastConsole.trim()}` : '';
+    say(`${program} ${ended}${why}.${wrote}`);
     runAgain.hidden = false;
     listSnapshots();
     settle();
@@ -216,14 +218,22 @@
   async function takeFiles(files) {
     if (!module) return;
     const taken = [];
+    const unread = [];
     for (const file of files) {
       // A plain name, never a path.
       if (!file.name || file.name === '.' || file.name === '..' || /[/\0]/.test(file.name)) continue;
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch {
+        unread.push(file.name);  // a folder, or a file the browser cannot read
+        continue;
+      }
       module.FS.mkdirTree(kYours);
       module.FS.writeFile(`${kYours}/${file.name}`, bytes);
       taken.push(file.name);
     }
+    if (unread.length > 0) say(`Could not read ${unread.join(', ')}: only files can be taken.`);
     if (taken.length === 0) return;
     folder = kYours;
     backToSamples.hidden = false;
