@@ -56,6 +56,7 @@ void PacedDisplay::OnIdle(pc::Machine& machine) {
   SampleVideo(machine, frame_);
   HearBeeps();
   Present();
+  WaitingForKey();
   // The program waits for a key, so nothing on screen changes until the next
   // phase turn: sleep to it, to input, or to a scripted or the display's own
   // event, then bring machine time up to the wall.

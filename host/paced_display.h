@@ -48,6 +48,9 @@ class PacedDisplay : public Display {
     (void)machine;
     return kNothingDue;
   }
+  // The program waits for a key and what it drew is presented: a display
+  // may tell the person (the web page tells its scripts) before it sleeps.
+  virtual void WaitingForKey() {}
   // Signals the process was sent: looked at on every call from the machine,
   // long DOS calls included, so looking must cost no more than reading a flag.
   virtual void HandleSignals(pc::Machine& machine) { (void)machine; }

@@ -37,8 +37,8 @@ std::uint16_t Word(std::uint8_t scan_code, std::uint8_t ascii) {
 
 std::uint16_t BufferedKeyWord(std::uint16_t keyboard_word) {
   const std::uint8_t scan_code = ScanCode(keyboard_word);
-  if (Ascii(keyboard_word) == 0 &&
-      std::ranges::find(kMarkedScanCodes, scan_code) != kMarkedScanCodes.end()) {
+  if (Ascii(keyboard_word) == 0 && std::find(kMarkedScanCodes.begin(), kMarkedScanCodes.end(),
+                                             scan_code) != kMarkedScanCodes.end()) {
     return Word(scan_code, kNewKeyMark);
   }
   return keyboard_word;

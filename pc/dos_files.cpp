@@ -26,7 +26,7 @@ char Upper(char c) {
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  std::ranges::transform(out, out.begin(), Upper);
+  std::transform(out.begin(), out.end(), out.begin(), Upper);
   return out;
 }
 
@@ -126,7 +126,8 @@ bool IsDosName(std::string_view name) {
   const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
   if (stem.empty() || stem.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
-  return std::ranges::all_of(stem, IsDosCharacter) && std::ranges::all_of(ext, IsDosCharacter);
+  return std::all_of(stem.begin(), stem.end(), IsDosCharacter) &&
+         std::all_of(ext.begin(), ext.end(), IsDosCharacter);
 }
 
 bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
@@ -160,7 +161,9 @@ std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& direc
     if (entry.host_name.starts_with('.')) entry.attributes |= attribute::kHidden;
     entries.push_back(std::move(entry));
   }
-  std::ranges::sort(entries, {}, &DirectoryEntry::host_name);
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return a.host_name < b.host_name;
+  });
 
   GiveDosNames(entries);
   return entries;
@@ -197,7 +200,8 @@ std::optional<FoundFile> DosFiles::FindNext() {
 std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
   const std::string dos_name = UpperCase(name);
   if (!IsDosName(dos_name)) return std::nullopt;  // no paths: the current directory only
-  const auto free_slot = std::ranges::find(files_, -1, &OpenFile::fd);
+  const auto free_slot =
+      std::find_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd == -1; });
   if (free_slot == files_.end()) return std::nullopt;  // DOS: too many open files
 
   // The names of the last search stand, as listed; a name not among them may
@@ -205,7 +209,9 @@ std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
   // leaves a search in progress undisturbed.
   if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_, on_long_call);
   std::optional<DirectoryEntry> entry;
-  const auto listed = std::ranges::find(search_view_, dos_name, &DirectoryEntry::dos_name);
+  const auto listed = std::find_if(
+      search_view_.begin(), search_view_.end(),
+      [&](const DirectoryEntry& listed_entry) { return listed_entry.dos_name == dos_name; });
   if (listed != search_view_.end()) {
     entry = *listed;
   } else {
@@ -288,7 +294,7 @@ bool DosFiles::Close(std::uint16_t handle) {
 
 std::size_t DosFiles::OpenCount() const {
   return static_cast<std::size_t>(
-      std::ranges::count_if(files_, [](const OpenFile& f) { return f.fd >= 0; }));
+      std::count_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd >= 0; }));
 }
 
 }  // namespace pc

@@ -86,7 +86,7 @@ void VideoAdapter::SetMode(VideoMode mode) {
     }
     dac_ = DefaultTextDac();
   } else {
-    std::ranges::fill(pixel_memory_, std::uint8_t{0});
+    std::fill(pixel_memory_.begin(), pixel_memory_.end(), std::uint8_t{0});
     dac_ = DefaultGraphicsDac();
   }
   crtc_[0x0A] = 0x06;

@@ -50,7 +50,7 @@ void RunShow(pc::Machine& machine) {
   fader.CapturePalette();
   fader.FadeOut(kBlackoutDelayMs);
   // Every colour is black now: the picture is drawn unseen.
-  std::ranges::copy(Picture, kit::PixelMemory(machine).begin());
+  std::copy(Picture.begin(), Picture.end(), kit::PixelMemory(machine).begin());
   console.WaitMs(kDrawnUnseenMs);
   fader.FadeIn(kRiseDelayMs);
 

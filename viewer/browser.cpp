@@ -38,7 +38,10 @@ void DrawHelpScreen(pc::Machine& machine) {
 }
 
 bool NameGreater(const CatalogEntry& left, const CatalogEntry& right) {
-  return std::ranges::lexicographical_compare(right.Name.View(), left.Name.View());
+  const auto right_name = right.Name.View();
+  const auto left_name = left.Name.View();
+  return std::lexicographical_compare(right_name.begin(), right_name.end(), left_name.begin(),
+                                      left_name.end());
 }
 
 void Browser::BuildCatalog() {
@@ -130,12 +133,13 @@ void Browser::MoveUp() {
 
 kit::HeapBlock<ScreenSave> Browser::SaveScreen() {
   auto save = kit::HeapBlock<ScreenSave>::Allocate(console_, pc::kTextPageBytes);
-  std::ranges::copy(TextPage(console_.Pc()), save->begin());
+  const auto page = TextPage(console_.Pc());
+  std::copy(page.begin(), page.end(), save->begin());
   return save;
 }
 
 void Browser::RestoreScreen(kit::HeapBlock<ScreenSave>& save) {
-  std::ranges::copy(*save, TextPage(console_.Pc()).begin());
+  std::copy(save->begin(), save->end(), TextPage(console_.Pc()).begin());
   save.Free();
 }
 

@@ -20,7 +20,7 @@ constexpr std::uint16_t kPageStepMs = 10;
 void ShowRows(kit::Console& console, const AnsiInterpreter& ansi, std::uint16_t top) {
   top = std::clamp<std::uint16_t>(top, 1, kPageRows - kScreenRows + 1);
   const auto rows = std::span(ansi.Cells()).subspan(CellOffset(1, top), pc::kTextPageBytes);
-  std::ranges::copy(rows, kit::TextMemory(console.Pc()).begin());
+  std::copy(rows.begin(), rows.end(), kit::TextMemory(console.Pc()).begin());
 }
 
 void LoadFile(kit::Console& console, AnsiInterpreter& ansi, std::span<const std::uint8_t> name) {
