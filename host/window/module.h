@@ -10,8 +10,8 @@
 
 namespace host::window {
 
-// Loads the module (found through the program's run path: beside the build's
-// module, or the installation's library folder) and opens a window titled
+// Loads the module (found from where the program is: the build's module, or
+// the installation's library folder) and opens a window titled
 // title; nothing and a one-line reason in error when either fails.
 std::unique_ptr<WindowPort> OpenWindow(std::string_view title, std::string& error);
 
