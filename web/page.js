@@ -41,6 +41,8 @@
   let exitStatus = null;
   let lastConsole = '';     // what the last run wrote on the DOS console
   let lastProblem = '';     // why the host ended it, if it did
+  let audio = null;         // the speaker, made at the first key pressed
+  let rings = 0;            // the bell rung since the page loaded
   const times = { load: performance.now(), firstPicture: null, firstWait: null };
 
   // What the module calls (host/web/page.cpp).
@@ -90,6 +92,18 @@
       lastConsole = consoleOutput;
       lastProblem = problem;
     },
+    // The PC's bell: the speaker's square wave, quiet. A browser lets a page
+    // sound only once a person has pressed a key in it, so a run with no
+    // such key rings silently.
+    ring(frequencyHz, lengthMs) {
+      rings += 1;
+      if (!audio || audio.state !== 'running') return;
+      const tone = new OscillatorNode(audio, { type: 'square', frequency: frequencyHz });
+      const level = new GainNode(audio, { gain: 0.05 });
+      tone.connect(level).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + lengthMs / 1000);
+    },
   };
 
   function settle() {
@@ -130,6 +144,7 @@
   screen.addEventListener('keydown', (event) => {
     if (event.isComposing || browserKeeps(event)) return;
     event.preventDefault();
+    if (!audio && window.AudioContext) audio = new AudioContext();
     if (state === 'ended' || state === 'loading' || script) return;
     keys.push({
       key: event.key, code: event.code, shift: event.shiftKey, ctrl: event.ctrlKey,
@@ -273,6 +288,7 @@
     get exitStatus() { return exitStatus; },
     get folder() { return folder; },
     get runs() { return runs; },
+    get rings() { return rings; },
     times,
     // Resolves once the nth run since the page loaded has started.
     started(n) {

@@ -7,6 +7,7 @@
 #include "host/web/canvas.h"
 #include "host/web/dom_key.h"
 #include "host/web/page.h"
+#include "pc/bios_video.h"
 #include "pc/machine.h"
 
 namespace host::web {
@@ -62,6 +63,7 @@ class PersonDisplay : public PacedDisplay {
 
   void Present() override { canvas_.Show(frame_); }
   void WaitingForKey() override { page::SayWaiting(); }
+  void Ring() override { page::Ring(pc::kBellFrequencyHz, pc::kBellLength.count / 1000.0); }
 
   void Close(pc::Machine& machine, int exit_code) override {
     (void)machine;

@@ -32,6 +32,9 @@ EM_JS(void, kb_page_show_picture, (const std::uint8_t* rgba, int width, int heig
 
 EM_JS(void, kb_page_say_waiting, (), { Module.kbPage.waiting(); });
 
+EM_JS(void, kb_page_ring, (double frequency_hz, double length_ms),
+      { Module.kbPage.ring(frequency_hz, length_ms); });
+
 EM_JS(void, kb_page_say_ended, (const char* console_output, const char* problem),
       { Module.kbPage.ended(UTF8ToString(console_output), UTF8ToString(problem)); });
 
@@ -72,6 +75,10 @@ void ShowPicture(std::span<const std::uint32_t> rgba, int width, int height) {
 
 void SayWaiting() {
   kb_page_say_waiting();
+}
+
+void Ring(double frequency_hz, double length_ms) {
+  kb_page_ring(frequency_hz, length_ms);
 }
 
 void SayEnded(std::string_view console_output, std::string_view problem) {

@@ -40,6 +40,9 @@ void ShowPicture(std::span<const std::uint32_t> rgba, int width, int height);
 // The program waits for a key and the canvas shows all it drew.
 void SayWaiting();
 
+// Sounds the PC's bell: a tone of frequency_hz for length_ms.
+void Ring(double frequency_hz, double length_ms);
+
 // The run is over: what the program wrote on the DOS console, and why the
 // host ended it, if it did.
 void SayEnded(std::string_view console_output, std::string_view problem);
