@@ -79,6 +79,11 @@ std::optional<DirectoryEntry> DirectoryView::Find(std::string_view dos_name) con
   return std::nullopt;
 }
 
+void DirectoryView::Clear() {
+  std::string().swap(host_names_);
+  std::vector<Entry>().swap(entries_);
+}
+
 void DirectoryView::SortByHostName() {
   std::ranges::sort(entries_, [this](const Entry& left, const Entry& right) {
     return HostName(left) < HostName(right);

@@ -59,6 +59,9 @@ class DirectoryView {
   Iterator end() const { return {*this, entries_.size()}; }
   // The entry listed under dos_name (upper-case), if any.
   std::optional<DirectoryEntry> Find(std::string_view dos_name) const;
+  // Empties the listing and gives its memory back (assigning an empty one
+  // would keep the block of names: a short string is copied into it).
+  void Clear();
 
  private:
   // An 8.3 name is at most 12 characters; shorter ones end in NULs.

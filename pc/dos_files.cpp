@@ -63,7 +63,7 @@ std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
                                              std::uint8_t search_attributes) {
   // The last search's listing goes before the new one is read: a large
   // directory is never held twice.
-  search_view_ = {};
+  search_view_.Clear();
   search_view_ = ReadDirectoryView(directory_, on_long_call);
   search_pattern_ = std::string(pattern);
   search_attributes_ = search_attributes;

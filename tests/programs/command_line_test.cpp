@@ -2,6 +2,8 @@
 // standard error, and the status they end with, when something is wrong.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -137,6 +139,60 @@ TEST_F(CommandLine, AKeyScriptFromAFileRunsAsOnTheCommandLine) {
   const std::string page = testing_support::ReadFile(In("from-file.txt"));
   EXPECT_NE(page.find_first_not_of(" \n"), std::string::npos) << "no closing lines";
   EXPECT_EQ(page, testing_support::ReadFile(In("argument.txt")));
+}
+
+// A sanitiser reserves terabytes of address space at start, so a run under
+// ulimit -v cannot start at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimitsWork = false;
+#else
+constexpr bool kAddressSpaceLimitsWork = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimitsWork = true;
+#endif
+
+// A directory too large to list in the memory the host may have ends the run
+// with 71 and one line, where an empty one runs under the same limit. 100,000
+// names of 255 bytes take 25 MB of names, more than the 64 MiB limit leaves
+// once the program is loaded and the block of names grows.
+TEST_F(CommandLine, ADirectoryPastTheHostsMemoryEndsWith71AndOneLine) {
+  if (!kAddressSpaceLimitsWork) GTEST_SKIP() << "a sanitiser's address space exceeds any limit";
+  TempDir large;
+  const std::string padding(248, 'x');
+  for (int i = 0; i < 100'000; ++i) {
+    std::string name = std::to_string(1'000'000 + i) + padding;
+    ASSERT_EQ(::symlink("nothing", (large.path() / name).c_str()), 0) << i;
+  }
+  struct Limited {
+    const char* name;
+    std::filesystem::path directory;
+    int status;
+    std::string says;
+  };
+  const Limited cases[] = {
+      {"an empty directory", dir_.path(), 0, ""},
+      {"100,000 long names", large.path(), host::kOutOfMemory,
+       "kelvix: out of memory: the host could not allocate what the run needs\n"},
+  };
+  for (const Limited& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolCall call;
+    call.argv = {"/bin/sh",
+                 "-c",
+                 "ulimit -v 65536 && exec \"$0\" \"$@\"",
+                 KB_KELVIX_PATH,
+                 "--display=headless",
+                 "--keys",
+                 "Esc wait:5000"};
+    call.directory = c.directory;
+    const ToolOutput run = testing_support::RunToolCapturing(call);
+    EXPECT_EQ(run.exit_code, c.status);
+    EXPECT_EQ(run.err, c.says);
+  }
 }
 
 }  // namespace
