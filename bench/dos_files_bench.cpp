@@ -2,6 +2,7 @@
 // names fall on one alias stem, against as many names that are 8.3 already.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Bytes the allocator hands out now, small blocks and mapped ones alike.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // A directory of empty files, made once per shape and size for the whole run.
 class FileDirectory {
@@ -55,12 +62,17 @@ void ListDirectory(benchmark::State& state, const char* shape) {
     state.SkipWithError("cannot make the directory");
     return;
   }
+  std::size_t held_bytes = 0;
   for (auto _ : state) {
+    const std::size_t before = HeapInUse();
     const auto view = pc::ReadDirectoryView(directory);
+    held_bytes = HeapInUse() - before;
     if (view.size() != static_cast<std::size_t>(count)) state.SkipWithError("entries missing");
-    benchmark::DoNotOptimize(view.data());
+    benchmark::DoNotOptimize(view.size());
   }
   state.SetItemsProcessed(state.iterations() * count);
+  // What the listing keeps while a search walks it, growth slack included.
+  state.counters["held_bytes_per_name"] = static_cast<double>(held_bytes) / count;
 }
 
 // Every name long, all on the stem COLLID: COLLID~1 to ~9, COLLI~10 and on.

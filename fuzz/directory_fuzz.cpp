@@ -177,15 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previous = name;
   }
 
-  const std::vector<pc::DirectoryEntry> view = pc::ReadDirectoryView(scratch.Path());
+  const pc::DirectoryView view = pc::ReadDirectoryView(scratch.Path());
   Check(view.size() == made.size());
   std::vector<std::string> host_names;
   std::set<std::string> dos_names;
   for (const pc::DirectoryEntry& entry : view) {
-    host_names.push_back(entry.host_name);
+    host_names.emplace_back(entry.host_name);
     Check(IsUpperDosName(entry.dos_name));
-    Check(dos_names.insert(entry.dos_name).second);
-    const auto it = made.find(entry.host_name);
+    Check(dos_names.emplace(entry.dos_name).second);
+    const auto it = made.find(std::string(entry.host_name));
     Check(it != made.end());
     Check(entry.regular == it->second.has_value());
   }
@@ -200,8 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(dos_names.contains(found->name));
   }
   for (const pc::DirectoryEntry& entry : view) {
-    const std::optional<std::string>& content = made.at(entry.host_name);
-    for (const std::string& name : {entry.dos_name, LowerCase(entry.dos_name)}) {
+    const std::optional<std::string>& content = made.at(std::string(entry.host_name));
+    for (const std::string& name : {std::string(entry.dos_name), LowerCase(entry.dos_name)}) {
       const auto handle = dos.Open(name);
       Check(handle.has_value() == content.has_value());
       if (!handle) continue;

@@ -3,16 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 
 #include "host/frame_log.h"
 #include "host/headless.h"
+#include "host/printable.h"
 #include "host/terminal/display.h"
 #include "host/terminal/pixel_protocol.h"
+#include "host/terminal/terminal_type.h"
 #include "host/window/display.h"
 
 namespace host {
@@ -101,7 +105,8 @@ std::string StatusLine(std::string_view status, std::string_view meaning) {
     const std::string_view word = meaning.substr(at, end - at);
     if (!first_word && text.size() - line_start + 1 + word.size() > kWidth) {
       line_start = text.size() + 1;
-      text += "\n" + std::string(kMeaningColumn, ' ');
+      text += '\n';
+      text.append(kMeaningColumn, ' ');
     } else if (!first_word) {
       text += ' ';
     }
@@ -118,10 +123,14 @@ std::string StatusLine(int status, std::string_view meaning) {
 
 }  // namespace
 
+// --help tells of both on one line.
+static_assert(kWindowClosed == EndedBySignal(SIGHUP));
+
 std::string Help(const ProgramInfo& info) {
   std::string help = "usage: " + std::string(info.name) +
-                     " [--display=terminal|window|headless] [--keys SCRIPT] [--frames FILE]\n"
-                     "       [--record FILE.png] [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
+                     " [--display=terminal|window|headless] [--keys SCRIPT|@FILE]\n"
+                     "       [--frames FILE] [--record FILE.png]\n"
+                     "       [--pixels=auto|symbols|sixel|kitty|iterm2]\n";
   help += std::string(info.summary) + "\n\nkeys:\n" + std::string(info.keys);
   help += "  Ctrl-C x3   Ctrl-C three times within 2 s ends the run at once (exit " +
           std::to_string(kEscapeHatch) + ")\n";
@@ -136,7 +145,10 @@ std::string Help(const ProgramInfo& info) {
       "              Ins Del F1..F12 Enter Esc Space Tab Backspace Ctrl-Break or one\n"
       "              character), each typed then 100 ms, wait:MS,\n"
       "              snap:PATH(.bin .txt .json .png), rec:PATH.png starts a\n"
-      "              recording, rec:stop ends it\n"
+      "              recording, rec:stop ends it; --keys @FILE reads it from FILE.\n"
+      "              A key whose effect lasts longer than 100 ms (kelvix's PgUp\n"
+      "              and PgDn scroll for 230 ms) needs a wait:MS before a\n"
+      "              snapshot of its result\n"
       "  --frames    write a JSON line for every frame shown that changed or beeped\n"
       "              (\"beep\": n, the PC's beeps since the frame before)\n"
       "  --record    record the whole run as an animated PNG: every frame the VGA\n"
@@ -154,21 +166,26 @@ std::string Help(const ProgramInfo& info) {
       "\nterminal: 80x25 or larger shows the whole page, centred; at 80x24 the page's\n"
       "25th row (used only by a viewed file's bottom row) is out of view. A smaller\n"
       "terminal shows a notice and the program gets no keys until it is larger.\n"
+      "In a locale that is not UTF-8 the art is drawn with ASCII stand-ins\n"
+      "(LANG=C.UTF-8 shows it as drawn).\n"
       "\nexit status:\n";
   for (const ExitStatus& status : info.statuses) help += StatusLine(status.code, status.meaning);
-  help += StatusLine(kUsageError, "bad command line, or no terminal that can show the program");
-  help += StatusLine(
-      kCannotWrite,
-      "a snapshot, a recording or the frame log could not be written (one line says which)");
+  help += StatusLine(kUsageError,
+                     "bad command line (an unknown option, a key script that cannot be read "
+                     "or parsed), or no terminal that can show the program");
+  help += StatusLine(kOutOfMemory, "the host ran out of memory (one line says so)");
+  help += StatusLine(kCannotWrite,
+                     "a snapshot, a recording, the frame log or the help could not be written "
+                     "(one line says which and why)");
   help += StatusLine(kScriptRanOut, "the key script ran out while the program waited for a key");
-  help += StatusLine(kWindowClosed, "the window was closed");
+  help += StatusLine(kWindowClosed, "the window was closed, or SIGHUP (the terminal hung up)");
   help += StatusLine(kEscapeHatch, "Ctrl-C three times, or SIGINT");
   const auto signal = [](int number, std::string_view name) {
     return std::to_string(EndedBySignal(number)) + " " + std::string(name);
   };
   help += StatusLine(std::to_string(EndedBySignal(0)) + "+n",
-                     "ended by signal n (" + signal(SIGHUP, "SIGHUP") + ", " +
-                         signal(SIGQUIT, "SIGQUIT") + ", " + signal(SIGTERM, "SIGTERM") + ", ...)");
+                     "ended by signal n (" + signal(SIGQUIT, "SIGQUIT") + ", " +
+                         signal(SIGTERM, "SIGTERM") + ", ...)");
   return help;
 }
 
@@ -181,80 +198,106 @@ void Print(std::FILE* to, std::initializer_list<std::string_view> parts) {
   std::fflush(to);
 }
 
-}  // namespace
+// One line on standard error, anything quoted in it made printable.
+void Say(std::string_view name, std::string_view message) {
+  Print(stderr, {name, ": ", Printable(message), "\n"});
+}
 
-int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program& program) {
-  const std::string name(info.name);
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+// The help or version text on standard output; false, having said why, when
+// it cannot be written (a full disk, a closed stream).
+bool WriteOut(std::string_view name, std::string_view what, const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return true;
+  Say(name, "cannot write the " + std::string(what) + ": " +
+                (errno != 0 ? std::strerror(errno) : "a write failed"));
+  return false;
+}
+
+// The display the options choose; nothing, having said why, when it cannot be had.
+std::unique_ptr<Display> MakeChosenDisplay(std::string_view name, const Options& options,
+                                           DisplayKind kind, KeyScript script,
+                                           FrameLog* frame_log) {
+  std::string error;
+  std::unique_ptr<Display> display;
+  if (kind == DisplayKind::kHeadless) {
+    display = std::make_unique<HeadlessDisplay>(std::move(script), frame_log);
+  } else if (kind == DisplayKind::kWindow) {
+    display = window::MakeDisplay(std::move(script), frame_log, std::string(name), error);
+  } else if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
+    error =
+        "standard input and output must be a terminal; for scripted runs use --display=headless";
+  } else {
+    std::optional<terminal::PixelRequest> pixels;
+    if (options.pixels) pixels = terminal::ParsePixelRequest(*options.pixels);
+    display = terminal::MakeDisplay(std::move(script), frame_log, pixels, error);
+  }
+  if (!display) Say(name, error);
+  return display;
+}
+
+int Run(const std::vector<std::string_view>& args, const ProgramInfo& info,
+        const pc::Program& program) {
+  const std::string_view name = info.name;
   std::string error;
   const auto options = ParseOptions(args, error);
   if (!options) {
-    Print(stderr, {name, ": ", error, "; try --help\n"});
+    Say(name, error + "; try --help");
     return kUsageError;
   }
-  if (options->help) {
-    Print(stdout, {Help(info)});
-    return 0;
-  }
+  if (options->help) return WriteOut(name, "help", Help(info)) ? 0 : kCannotWrite;
   if (options->version) {
-    Print(stdout, {name, " ", KB_VERSION, "\n"});
-    return 0;
+    return WriteOut(name, "version", std::string(name) + " " + KB_VERSION + "\n") ? 0
+                                                                                  : kCannotWrite;
   }
 
   KeyScript script;
   if (options->keys) {
-    const auto parsed = ParseKeyScript(*options->keys, error);
+    const auto parsed = ParseKeyScriptOption(*options->keys, error);
     if (!parsed) {
-      Print(stderr, {name, ": ", error, "\n"});
+      Say(name, error);
       return kUsageError;
     }
     script = *parsed;
   }
-  // A stream is made only for a frame log: setting up any stream costs a run
-  // half a megabyte.
-  std::unique_ptr<std::ofstream> frames_file;
   std::unique_ptr<FrameLog> frame_log;
   if (options->frames_path) {
-    frames_file = std::make_unique<std::ofstream>(*options->frames_path, std::ios::trunc);
-    if (!*frames_file) {
-      Print(stderr, {name, ": cannot write the frame log ", *options->frames_path, "\n"});
-      return kUsageError;
+    frame_log = FrameLog::Open(*options->frames_path, error);
+    if (!frame_log) {
+      Say(name, error);
+      return kCannotWrite;
     }
-    frame_log = std::make_unique<FrameLog>(*frames_file, *options->frames_path);
   }
 
-  DisplayKind kind = options->display;
-  if (kind == DisplayKind::kDefault) kind = DisplayKind::kTerminal;
-  std::unique_ptr<Display> display;
-  if (kind == DisplayKind::kHeadless) {
-    display = std::make_unique<HeadlessDisplay>(std::move(script), frame_log.get());
-  } else if (kind == DisplayKind::kWindow) {
-    display = window::MakeDisplay(std::move(script), frame_log.get(), name, error);
-    if (!display) {
-      Print(stderr, {name, ": ", error, "\n"});
-      return kUsageError;
-    }
-  } else {
-    if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) {
-      Print(stderr, {name, ": standard input and output must be a terminal; ",
-                     "for scripted runs use --display=headless\n"});
-      return kUsageError;
-    }
-    std::optional<terminal::PixelRequest> pixels;
-    if (options->pixels) pixels = terminal::ParsePixelRequest(*options->pixels);
-    display = terminal::MakeDisplay(std::move(script), frame_log.get(), pixels, error);
-    if (!display) {
-      Print(stderr, {name, ": ", error, "\n"});
-      return kUsageError;
-    }
-  }
+  const DisplayKind kind =
+      options->display == DisplayKind::kDefault ? DisplayKind::kTerminal : options->display;
+  const std::unique_ptr<Display> display =
+      MakeChosenDisplay(name, *options, kind, std::move(script), frame_log.get());
+  if (!display) return kUsageError;
   if (options->record_path) display->RecordWholeRun(*options->record_path);
 
   pc::Machine machine;
   const int code = RunOnDisplay(machine, *display, program);
   Print(stdout, {machine.ConsoleOutput()});
-  if (!display->Problem().empty()) Print(stderr, {name, ": ", display->Problem(), "\n"});
+  if (!display->Problem().empty()) Say(name, display->Problem());
+  if (kind == DisplayKind::kTerminal && !terminal::LocaleIsUtf8()) {
+    Say(name,
+        "the art was drawn with ASCII stand-ins, as the locale is not UTF-8; "
+        "a UTF-8 locale (LANG=C.UTF-8) shows it as drawn");
+  }
   return code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, const pc::Program& program) {
+  try {
+    return Run(std::vector<std::string_view>(argv + 1, argv + argc), info, program);
+  } catch (const std::bad_alloc&) {
+    // Setting up or ending the run; the run itself says it through its display.
+    Say(info.name, kOutOfMemoryMessage);
+    return kOutOfMemory;
+  }
 }
 
 }  // namespace host

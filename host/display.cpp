@@ -1,5 +1,7 @@
 #include "host/display.h"
 
+#include <new>
+
 namespace host {
 
 void Display::PlayDue(pc::Machine& machine) {
@@ -24,7 +26,7 @@ void Display::SampleFrame(pc::Machine& machine) {
 }
 
 void Display::EndRun(pc::Machine& machine, int code, std::string why) {
-  if (problem_.empty()) problem_ = std::move(why);
+  EndedBecause(std::move(why));
   ended_by_host_ = true;
   machine.Exit(code);
 }
@@ -35,12 +37,13 @@ void Display::Finish(pc::Machine& machine, int& exit_code) {
   if (frame_log_ != nullptr) frame_log_->Present(frame_);
   player_.PlayRemaining(frame_);
   recorder_.EndAll(machine.Now());
+  const bool log_written = frame_log_ == nullptr || frame_log_->Close();
   if (problem_.empty()) {
     if (!player_.SnapshotError().empty()) {
       problem_ = player_.SnapshotError();
     } else if (!recorder_.Error().empty()) {
       problem_ = recorder_.Error();
-    } else if (frame_log_ != nullptr && !frame_log_->Flush()) {
+    } else if (!log_written) {
       problem_ = frame_log_->WriteError();
     }
     if (!problem_.empty()) exit_code = kCannotWrite;
@@ -51,11 +54,19 @@ void Display::Finish(pc::Machine& machine, int& exit_code) {
 
 int RunOnDisplay(pc::Machine& machine, Display& display, const pc::Program& program) {
   machine.AttachDriver(&display);
-  int code = pc::Run(machine, [&display, &program](pc::Machine& m) {
-    display.Start(m);
-    display.StartRecording(m);
-    program(m);
-  });
+  int code = 0;
+  try {
+    code = pc::Run(machine, [&display, &program](pc::Machine& m) {
+      display.Start(m);
+      display.StartRecording(m);
+      program(m);
+    });
+  } catch (const std::bad_alloc&) {
+    // What the host allocated for the program (a directory's listing, a
+    // recording) is freed on the way out; the display still shows the end.
+    display.EndedBecause(std::string(kOutOfMemoryMessage));
+    code = kOutOfMemory;
+  }
   machine.AttachDriver(nullptr);
   display.Finish(machine, code);
   return code;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "host/exit_status.h"
 #include "host/frame_log.h"
@@ -17,6 +18,10 @@
 #include "pc/run.h"
 
 namespace host {
+
+// Why a run ends with kOutOfMemory: the host's memory, not the program's heap.
+inline constexpr std::string_view kOutOfMemoryMessage =
+    "out of memory: the host could not allocate what the run needs";
 
 class Display : public pc::Driver {
  public:
@@ -32,8 +37,8 @@ class Display : public pc::Driver {
   void StartRecording(pc::Machine& machine);
   // After the program ended: the state it left is the last frame logged and
   // recorded and the subject of every snapshot still ahead; then the display
-  // shows it and gives back whatever it took over. A write that fails there
-  // changes exit_code to kCannotWrite.
+  // shows it and gives back whatever it took over. The frame log is closed
+  // here; a write that fails there changes exit_code to kCannotWrite.
   void Finish(pc::Machine& machine, int& exit_code);
 
   // Why the host ended the run (a file it could not write, a script used up),
@@ -42,6 +47,10 @@ class Display : public pc::Driver {
   // Whether the host cut the run short (a signal, the way out, a file it
   // could not write) rather than the program ending it.
   bool EndedByHost() const { return ended_by_host_; }
+  // The run was ended from outside the display (the host ran out of memory).
+  void EndedBecause(std::string why) {
+    if (problem_.empty()) problem_ = std::move(why);
+  }
 
  protected:
   // Shows frame_, the final state, and restores what the display took over.

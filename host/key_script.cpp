@@ -1,6 +1,12 @@
 #include "host/key_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "pc/keyboard.h"
@@ -23,7 +29,43 @@ bool HasSnapshotExtension(std::string_view path) {
   return false;
 }
 
+// The whole of the file at path; nothing, with errno saying why, when it
+// cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  std::array<char, 65536> buffer;
+  ssize_t got = 0;
+  while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  const int read_errno = errno;
+  ::close(fd);
+  if (got < 0) {
+    errno = read_errno;
+    return std::nullopt;
+  }
+  return text;
+}
+
 }  // namespace
+
+std::optional<KeyScript> ParseKeyScriptOption(std::string_view value, std::string& error) {
+  if (!value.starts_with('@') || value.size() == 1) return ParseKeyScript(value, error);
+  const std::string path(value.substr(1));
+  errno = 0;
+  const auto text = ReadWholeFile(path);
+  if (!text) {
+    error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  auto script = ParseKeyScript(*text, error);
+  if (!script) error += " (in " + path + ")";
+  return script;
+}
 
 std::optional<std::uint16_t> KeyWordForName(std::string_view name) {
   using namespace pc::key_word;

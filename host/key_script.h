@@ -34,6 +34,10 @@ struct KeyScript {
 // rec:stop (one recording at a time). On error, names the token.
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error);
 
+// The --keys option's value: the script itself, or @FILE for the script in
+// FILE ("@" alone is the key). On error, says which file or token.
+std::optional<KeyScript> ParseKeyScriptOption(std::string_view value, std::string& error);
+
 // The key word of a key name, or nothing.
 std::optional<std::uint16_t> KeyWordForName(std::string_view name);
 

@@ -49,7 +49,10 @@ bool WriteSnapshot(const std::filesystem::path& path, const VideoState& state) {
                                            : SnapshotJson(state);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(body.data(), static_cast<std::streamsize>(body.size()));
-  return static_cast<bool>(file);
+  // A short file stays in the stream's buffer until the close writes it: a
+  // full disk shows only then.
+  file.close();
+  return !file.fail();
 }
 
 }  // namespace host

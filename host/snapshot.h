@@ -16,7 +16,7 @@ std::string SnapshotText(const VideoState& state);
 std::string SnapshotJson(const VideoState& state);
 
 // Writes the form the path's extension names (.png: the rasterised frame);
-// false when the file cannot be written.
+// false, with errno saying why, when the file cannot be written and closed.
 bool WriteSnapshot(const std::filesystem::path& path, const VideoState& state);
 
 }  // namespace host

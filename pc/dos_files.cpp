@@ -7,26 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace pc {
 
 namespace {
 
-bool IsDosCharacter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u < 0x21 || u > 0x7E) return false;
-  return std::string_view(R"("*+,./:;<=>?[\]|)").find(c) == std::string_view::npos;
-}
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return out;
 }
 
@@ -52,83 +42,7 @@ std::string FcbForm(std::string_view name) {
   return fcb;
 }
 
-// The alias parts of a long or unusual name: characters DOS forbids become
-// '_', blanks and dots vanish from the stem.
-std::string AliasPart(std::string_view part, std::size_t width) {
-  std::string out;
-  for (const char c : part) {
-    if (out.size() == width) break;
-    if (c == ' ' || c == '.') continue;
-    out += IsDosCharacter(c) ? Upper(c) : '_';
-  }
-  return out;
-}
-
-// An alias's 8-character stem holds '~' and N, so N has at most 7 digits.
-constexpr std::size_t kMaxAliasDigits = 7;
-
-// Names that are already 8.3 keep them, first come first served; the rest
-// (and the second of two names equal but for case) get STEM~N.EXT, N the
-// lowest number free, in listing order.
-void GiveDosNames(std::vector<DirectoryEntry>& entries) {
-  std::unordered_set<std::string> taken;
-  taken.reserve(entries.size());
-  for (auto& entry : entries) {
-    if (IsDosName(entry.host_name) && taken.insert(UpperCase(entry.host_name)).second) {
-      entry.dos_name = UpperCase(entry.host_name);
-    }
-  }
-  // Aliases whose numbers have the same count of digits share one shortened
-  // stem: a family. Each family remembers the lowest number not yet known to
-  // be taken, so no candidate name is tried twice and the work stays linear.
-  std::unordered_map<std::string, std::uint32_t> next_free;
-  for (auto& entry : entries) {
-    if (!entry.dos_name.empty()) continue;
-    const std::string_view host = entry.host_name;
-    const auto last_dot = host.rfind('.');
-    const bool has_ext = last_dot != std::string_view::npos && last_dot > 0;
-    std::string stem = AliasPart(has_ext ? host.substr(0, last_dot) : host, 6);
-    const std::string ext = has_ext ? AliasPart(host.substr(last_dot + 1), 3) : "";
-    if (stem.empty()) stem.push_back('_');
-    std::uint32_t first = 1;  // the smallest number with this many digits
-    for (std::size_t digits = 1; digits <= kMaxAliasDigits && entry.dos_name.empty();
-         ++digits, first *= 10) {
-      const std::string_view prefix = std::string_view(stem).substr(0, 7 - digits);
-      std::string family(prefix);
-      family += '~';
-      family += static_cast<char>('0' + digits);
-      family += '.';
-      family += ext;
-      std::uint32_t& n = next_free.try_emplace(std::move(family), first).first->second;
-      for (; n < first * 10; ++n) {
-        std::string name(prefix);
-        name += '~';
-        name += std::to_string(n);
-        if (!ext.empty()) name += '.';
-        name += ext;
-        if (taken.insert(name).second) {
-          entry.dos_name = std::move(name);
-          ++n;
-          break;
-        }
-      }
-    }
-  }
-  // Only past ten million aliases of one stem: such an entry has no DOS name.
-  std::erase_if(entries, [](const DirectoryEntry& entry) { return entry.dos_name.empty(); });
-}
-
 }  // namespace
-
-bool IsDosName(std::string_view name) {
-  const auto dot = name.find('.');
-  const std::string_view stem = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-  if (stem.empty() || stem.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string_view::npos && ext.empty()) return false;
-  return std::all_of(stem.begin(), stem.end(), IsDosCharacter) &&
-         std::all_of(ext.begin(), ext.end(), IsDosCharacter);
-}
 
 bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
   const std::string name_fcb = FcbForm(dos_name);
@@ -139,36 +53,6 @@ bool MatchesPattern(std::string_view dos_name, std::string_view pattern) {
   return true;
 }
 
-std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory,
-                                              const std::function<void()>& progress) {
-  std::vector<DirectoryEntry> entries;
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
-    if (progress && entries.size() % kEntriesPerProgress == kEntriesPerProgress - 1) progress();
-    DirectoryEntry entry;
-    entry.host_name = item.path().filename().string();
-    struct stat info {};
-    // stat follows links: a link to a regular file is a file, a dangling one nothing.
-    if (::stat(item.path().c_str(), &info) == 0) {
-      entry.regular = S_ISREG(info.st_mode);
-      if (S_ISDIR(info.st_mode)) entry.attributes |= attribute::kDirectory;
-      if (entry.regular) {
-        entry.attributes |= attribute::kArchive;
-        entry.size_bytes = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), UINT32_MAX));
-      }
-    }
-    if (entry.host_name.starts_with('.')) entry.attributes |= attribute::kHidden;
-    entries.push_back(std::move(entry));
-  }
-  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-    return a.host_name < b.host_name;
-  });
-
-  GiveDosNames(entries);
-  return entries;
-}
-
 DosFiles::~DosFiles() {
   for (auto& file : files_) {
     if (file.fd >= 0) ::close(file.fd);
@@ -177,6 +61,9 @@ DosFiles::~DosFiles() {
 
 std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
                                              std::uint8_t search_attributes) {
+  // The last search's listing goes before the new one is read: a large
+  // directory is never held twice.
+  search_view_.Clear();
   search_view_ = ReadDirectoryView(directory_, on_long_call);
   search_pattern_ = std::string(pattern);
   search_attributes_ = search_attributes;
@@ -187,11 +74,11 @@ std::optional<FoundFile> DosFiles::FindFirst(std::string_view pattern,
 std::optional<FoundFile> DosFiles::FindNext() {
   constexpr std::uint8_t kAlwaysFound = attribute::kReadOnly | attribute::kArchive;
   while (search_next_ < search_view_.size()) {
-    const DirectoryEntry& entry = search_view_[search_next_++];
+    const DirectoryEntry entry = search_view_[search_next_++];
     const bool wanted = (entry.attributes & ~(search_attributes_ | kAlwaysFound)) == 0;
     const bool a_file = entry.regular || (entry.attributes & attribute::kDirectory) != 0;
     if (wanted && a_file && MatchesPattern(entry.dos_name, search_pattern_)) {
-      return FoundFile{entry.dos_name, entry.attributes, entry.size_bytes};
+      return FoundFile{std::string(entry.dos_name), entry.attributes, entry.size_bytes};
     }
   }
   return std::nullopt;
@@ -208,22 +95,19 @@ std::optional<std::uint16_t> DosFiles::Open(std::string_view name) {
   // belong to a file made since, so it is looked up in a fresh reading, which
   // leaves a search in progress undisturbed.
   if (search_view_.empty()) search_view_ = ReadDirectoryView(directory_, on_long_call);
-  std::optional<DirectoryEntry> entry;
-  const auto listed = std::find_if(
-      search_view_.begin(), search_view_.end(),
-      [&](const DirectoryEntry& listed_entry) { return listed_entry.dos_name == dos_name; });
-  if (listed != search_view_.end()) {
-    entry = *listed;
+  std::optional<std::string> host_name;  // a regular file's
+  if (const auto listed = search_view_.Find(dos_name)) {
+    if (listed->regular) host_name = std::string(listed->host_name);
   } else {
-    for (DirectoryEntry& fresh : ReadDirectoryView(directory_, on_long_call)) {
-      if (fresh.dos_name == dos_name) entry = std::move(fresh);
-    }
+    const DirectoryView fresh = ReadDirectoryView(directory_, on_long_call);
+    const auto found = fresh.Find(dos_name);
+    if (found && found->regular) host_name = std::string(found->host_name);
   }
-  if (!entry || !entry->regular) return std::nullopt;
+  if (!host_name) return std::nullopt;
 
   // O_NONBLOCK: a FIFO swapped in since the listing must not hang the open.
   const int fd =
-      ::open((directory_ / entry->host_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      ::open((directory_ / *host_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,4 +1,5 @@
-// DOS file services over a host directory, shown as DOS would show it.
+// DOS file services over a host directory, shown as DOS would show it
+// (pc/directory_view.h).
 #pragma once
 
 #include <array>
@@ -9,36 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "pc/directory_view.h"
 
 namespace pc {
 
-namespace attribute {
-inline constexpr std::uint8_t kReadOnly = 0x01;
-inline constexpr std::uint8_t kHidden = 0x02;
-inline constexpr std::uint8_t kSystem = 0x04;
-inline constexpr std::uint8_t kDirectory = 0x10;
-inline constexpr std::uint8_t kArchive = 0x20;
-}  // namespace attribute
-
-// One host directory entry under its DOS name.
-struct DirectoryEntry {
-  std::string dos_name;   // upper-case 8.3, an alias STEM~N.EXT where needed
-  std::string host_name;  // the name on the host file system
-  std::uint8_t attributes = 0;
-  bool regular = false;  // a regular file (through a symlink too): the only kind DOS sees as a file
-  std::uint32_t size_bytes = 0;
-};
-
-// Every host entry, ordered by host name byte-wise (the order a directory
-// gets when files are copied in by name), with unique DOS names. progress, if
-// given, is called every kEntriesPerProgress entries read.
-inline constexpr std::size_t kEntriesPerProgress = 256;
-std::vector<DirectoryEntry> ReadDirectoryView(const std::filesystem::path& directory,
-                                              const std::function<void()>& progress = {});
-
-// True when name is already a DOS 8.3 name once upper-cased.
-bool IsDosName(std::string_view name);
 // DOS wildcard match ('*' and '?') of an upper-case 8.3 name.
 bool MatchesPattern(std::string_view dos_name, std::string_view pattern);
 
@@ -112,7 +88,7 @@ class DosFiles {
   std::ptrdiff_t ReadThroughBuffer(std::uint16_t handle, std::span<std::uint8_t> into);
 
   std::filesystem::path directory_;
-  std::vector<DirectoryEntry> search_view_;
+  DirectoryView search_view_;
   std::string search_pattern_;
   std::uint8_t search_attributes_ = 0;
   std::size_t search_next_ = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "host/display.h"
+#include "host/headless.h"
 #include "kit/console.h"
 #include "kit/vga.h"
 #include "tests/support/program_run.h"
@@ -96,6 +98,53 @@ TEST(Headless, ASnapshotThatCannotBeWrittenEndsTheRun) {
     EXPECT_LE(run.machine->Now(), pc::FrameStart(pc::FrameAt(pc::MillisToMicros(c.ends_ms)) + 1));
     EXPECT_FALSE(std::filesystem::exists(after));
   }
+}
+
+// Every file the run writes is checked once it is closed: a short one sits in
+// a buffer until then, so a full disk shows only at the close.
+TEST(Headless, EverySnapshotFormOntoAFullDiskEndsTheRunWithTheReason) {
+  TempDir dir;
+  for (const char* form : {".bin", ".txt", ".json", ".png"}) {
+    SCOPED_TRACE(form);
+    const std::filesystem::path full = dir.path() / (std::string("full") + form);
+    std::filesystem::create_symlink("/dev/full", full);
+    const auto run = RunHeadless(EchoUntilEscape, "snap:" + full.string() + " Esc");
+    EXPECT_EQ(run.exit_code, host::kCannotWrite);
+    EXPECT_EQ(run.problem, "cannot write snapshot " + full.string() + ": No space left on device");
+  }
+}
+
+// The frame log likewise, whether it cannot be made or its writes fail.
+TEST(Headless, AFrameLogThatCannotBeWrittenEndsTheRunWithTheReason) {
+  TempDir dir;
+  const std::string nowhere = (dir.path() / "missing" / "f.log").string();
+  std::string error;
+  EXPECT_FALSE(host::FrameLog::Open(nowhere, error));
+  EXPECT_EQ(error, "cannot write the frame log " + nowhere + ": No such file or directory");
+
+  const auto log = host::FrameLog::Open("/dev/full", error);
+  ASSERT_TRUE(log) << error;
+  host::HeadlessDisplay display(*host::ParseKeyScript("a Esc", error), log.get());
+  pc::Machine machine;
+  EXPECT_EQ(host::RunOnDisplay(machine, display, EchoUntilEscape), host::kCannotWrite);
+  EXPECT_EQ(display.Problem(), "cannot write the frame log /dev/full: No space left on device");
+}
+
+// The host's own memory running out ends the run with its status and one
+// line; the display still ends it, so the frame log ends with the page left.
+TEST(Headless, TheHostOutOfMemoryEndsTheRunWithItsStatus) {
+  const auto run = RunHeadless(
+      [](pc::Machine& m) {
+        kit::Console console(m);
+        console.InitConsole();
+        console.WriteText("listing");
+        throw std::bad_alloc();
+      },
+      "");
+  EXPECT_EQ(run.exit_code, host::kOutOfMemory);
+  EXPECT_EQ(run.problem, host::kOutOfMemoryMessage);
+  EXPECT_EQ(testing_support::RowText(*run.machine, 1).substr(0, 7), "listing");
+  EXPECT_NE(run.frames.find("\"cursor\": [8, 1, true]"), std::string::npos) << run.frames;
 }
 
 // A long wait in virtual time costs next to nothing on the host.

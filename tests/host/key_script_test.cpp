@@ -3,6 +3,7 @@
 #include "host/cli.h"
 #include "host/key_script.h"
 #include "pc/keyboard.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -84,6 +85,43 @@ TEST(KeyScript, RecordingsStartAndStopOneAtATime) {
   EXPECT_NE(error.find("'rec:stop'"), std::string::npos) << error;
 }
 
+// --keys @FILE takes the script from a file, blanks and lines alike; a
+// lone @ is the key.
+TEST(KeyScript, AnOptionValueOfAtAndAFileNameReadsTheFile) {
+  testing_support::TempDir dir;
+  const std::string file = dir.Write("keys.txt", "Down\n\tEnter wait:250\r\nsnap:a.txt\n").string();
+  const std::string bad = dir.Write("bad.txt", "Down\nEcs\n").string();
+  std::string error;
+  const auto script = host::ParseKeyScriptOption(std::string(1, '@').append(file), error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events.size(), 3u);
+  EXPECT_EQ(script->events[1].key_word, pc::key_word::kEnter);
+  EXPECT_EQ(script->events[2].path, "a.txt");
+  EXPECT_EQ(script->end, pc::MillisToMicros(450));
+
+  const auto at_key = host::ParseKeyScriptOption("@", error);
+  ASSERT_TRUE(at_key) << error;
+  ASSERT_EQ(at_key->events.size(), 1u);
+  EXPECT_EQ(at_key->events[0].key_word, pc::key_word::ForCharacter('@'));
+
+  const std::string none = (dir.path() / "none.txt").string();
+  const std::string folder = dir.path().string();
+  struct Bad {
+    std::string file;
+    std::string says;
+  };
+  const Bad bads[] = {
+      {none, "cannot read the key script " + none + ": No such file or directory"},
+      {folder, "cannot read the key script " + folder + ": Is a directory"},
+      {bad, "bad key script token 'Ecs'"},
+  };
+  for (const Bad& b : bads) {
+    EXPECT_FALSE(host::ParseKeyScriptOption(std::string(1, '@').append(b.file), error)) << b.file;
+    EXPECT_TRUE(error.starts_with(b.says)) << error;
+  }
+  EXPECT_TRUE(error.ends_with("(in " + bad + ")")) << error;
+}
+
 TEST(CommandLine, OptionsAndTheirErrors) {
   std::string error;
   auto options = host::ParseOptions(
@@ -120,12 +158,33 @@ TEST(CommandLine, OptionsAndTheirErrors) {
 TEST(CommandLine, HelpNamesTheKeysAndEveryExitStatus) {
   const std::string help = host::Help(
       {"prog", "does things", "  F9  the keys line\n", {{7, "the program's own status"}}});
-  for (const char* part :
-       {"usage: prog", "F9  the keys line", "Ctrl-C three times", "  7      the program's own",
-        "  2 ", "  74 ", "  124 ", "  130 ", "  128+n ", "80x24", "--pixels", "KB_PIXELS",
-        "--record", "rec:PATH.png", "rec:stop", "720x540"}) {
+  for (const char* part : {"usage: prog",
+                           "F9  the keys line",
+                           "Ctrl-C three times",
+                           "  7      the program's own",
+                           "  2 ",
+                           "  74 ",
+                           "  124 ",
+                           "  130 ",
+                           "  128+n ",
+                           "80x24",
+                           "--pixels",
+                           "KB_PIXELS",
+                           "--record",
+                           "rec:PATH.png",
+                           "rec:stop",
+                           "720x540",
+                           "@FILE",
+                           "  71 ",
+                           "needs a wait:",
+                           "ASCII stand-ins"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
+  // The window closed and a hangup share 129: one line tells both.
+  const std::size_t line = help.find("\n  129 ");
+  ASSERT_NE(line, std::string::npos) << help;
+  EXPECT_EQ(help.find("129", line + 4), std::string::npos) << help;
+  EXPECT_NE(help.find("SIGHUP", line), std::string::npos) << help;
 }
 
 }  // namespace

@@ -4,13 +4,15 @@
 # status, and a terminal back in its normal modes.
 #
 # usage: tmux_run.sh CASE PROGRAM WORKDIR
-#   kelvix-exit    Down Enter PgDn Esc Esc: closing lines, prompt on row 4
+#   kelvix-exit    Down Enter PgDn Esc Esc: closing lines, prompt on row 4; in a
+#                  UTF-8 locale, nothing on standard error
 #   kelvix-alt     Alt-x does not quit the list; then Esc does
 #   kelvix-80x24   the list whole at 80x24, its status line on row 24
 #   kelvix-hatch   Ctrl-C three times: exit 130 at once, the prompt on a
 #                  line of its own below the list
 #   kelvix-dumb    TERM=dumb: refused with a message, exit 2, nothing taken over
-#   kelvix-ascii   LC_ALL=C: the list's blocks as ASCII stand-ins
+#   kelvix-ascii   LC_ALL=C: the list's blocks as ASCII stand-ins, and one line
+#                  on standard error at exit saying why
 #   brevan-exit    any key: end screen, prompt on row 23
 #   brevan-break   Ctrl-C: exit 255
 #   brevan-symbols inside tmux the picture is block symbols, even where the
@@ -209,6 +211,13 @@ case "$case_name" in
     [ "$prompt_row" -ge 1 ] || fail "no prompt"
     [[ ${lines[$((prompt_row - 1))]} =~ ^EXIT=[0-9]+$ ]] ||
       fail "the prompt shares its line: ${lines[$((prompt_row - 1))]}"
+    ;;
+esac
+case "$case_name" in
+  kelvix-exit) [ ! -s "$out/stderr" ] || fail "standard error: $(cat "$out/stderr")" ;;
+  kelvix-ascii)
+    [ "$(grep -c 'ASCII stand-ins.*UTF-8' "$out/stderr")" = 1 ] && [ "$(wc -l <"$out/stderr")" = 1 ] ||
+      fail "standard error, wanted one line on the locale: $(cat "$out/stderr")"
     ;;
 esac
 echo "ok ($case_name): exit $status, prompt on row $prompt_row"
