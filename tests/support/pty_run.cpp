@@ -87,20 +87,25 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
-PtyRun RunOnPty(const std::function<void()>& child, const PtyResponder& respond, PtySize size) {
-  int master = -1;
+// Runs child in a process of its own on a new pseudo-terminal of size; the
+// parent gets the child's pid and the terminal's master end, or -1.
+pid_t ForkOnPty(const std::function<void()>& child, PtySize size, int& master) {
   winsize window = WindowSize(size);
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &window);
-  if (pid < 0) {
-    ADD_FAILURE() << "forkpty failed";
-    return {};
-  }
+  if (pid < 0) ADD_FAILURE() << "forkpty failed";
   if (pid == 0) {
     child();
     ::_exit(0);
   }
+  return pid;
+}
+
+}  // namespace
+
+PtyRun RunOnPty(const std::function<void()>& child, const PtyResponder& respond, PtySize size) {
+  int master = -1;
+  const pid_t pid = ForkOnPty(child, size, master);
+  if (pid < 0) return {};
 
   PtyRun run;
   bool reaped = false;
@@ -167,23 +172,11 @@ PtyResponder AnswerOnce(std::string request, std::string answer) {
   };
 }
 
-}  // namespace testing_support
-
-namespace testing_support {
-
 PtyRun RunOnStalledPty(const std::function<void()>& child, std::string_view mark, int signal_number,
                        PtySize size, std::size_t at_least) {
   int master = -1;
-  winsize window = WindowSize(size);
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &window);
-  if (pid < 0) {
-    ADD_FAILURE() << "forkpty failed";
-    return {};
-  }
-  if (pid == 0) {
-    child();
-    ::_exit(0);
-  }
+  const pid_t pid = ForkOnPty(child, size, master);
+  if (pid < 0) return {};
   PtyRun run;
   const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
   bool marked = ReadUntil(master, run.output, mark, give_up);
