@@ -27,7 +27,6 @@ void Display::SampleFrame(pc::Machine& machine) {
 
 void Display::EndRun(pc::Machine& machine, int code, std::string why) {
   EndedBecause(std::move(why));
-  ended_by_host_ = true;
   machine.Exit(code);
 }
 

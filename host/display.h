@@ -47,9 +47,11 @@ class Display : public pc::Driver {
   // Whether the host cut the run short (a signal, the way out, a file it
   // could not write) rather than the program ending it.
   bool EndedByHost() const { return ended_by_host_; }
-  // The run was ended from outside the display (the host ran out of memory).
+  // The host cut the run short for why (the host ran out of memory, a file
+  // it could not write); the first reason given is the one kept.
   void EndedBecause(std::string why) {
     if (problem_.empty()) problem_ = std::move(why);
+    ended_by_host_ = true;
   }
 
  protected:
